@@ -1,0 +1,4 @@
+// PENDING: the dispatcher-driven loop.
+#include "app/event_loop.h"
+#include "platform/platform.h"
+void runEventLoop() { for (;;) platformIdle(); }

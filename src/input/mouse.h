@@ -1,0 +1,31 @@
+// Mouse, the program-drawn cursor and the keyboard.
+#pragma once
+#include <cstdint>
+
+struct MouseState {
+    int16_t x;
+    int16_t y;
+    int16_t left;     // 1 while down
+    int16_t right;
+    int16_t middle;
+};
+
+constexpr int CURSOR_ARROW = 0;
+constexpr int CURSOR_CROSS = 1;
+constexpr int CURSOR_RING = 2;
+
+// 0 when there is no mouse, else 1 with the button count.
+int resetMouse(int* buttons);
+void setMouseBounds(int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax);
+MouseState readMouse();
+
+void showCursor();
+void hideCursor();
+int cursorVisible();
+void setCursorShape(int shape);
+int currentCursorShape();
+void drawCursorShape(int32_t x, int32_t y, int shape);
+
+// 0 and the character when a key was waiting, -1 when none.
+int readKey(int* character);
+void flushKeyboard();

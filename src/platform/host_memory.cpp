@@ -1,0 +1,43 @@
+// Host services shared by both back ends: memory, clock, console, directory.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/platform.h"
+
+uint8_t* platformReserveMemory(uint64_t bytes) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                   -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+}
+
+void platformReleaseMemory(uint8_t* base, uint64_t bytes) {
+    if (base != nullptr) munmap(base, bytes);
+}
+
+void platformConsoleWrite(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+void platformErrorWrite(const char* text) {
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+
+int platformErrorIsTerminal() { return isatty(2) ? 1 : 0; }
+
+std::string platformCurrentDirectory() {
+    std::error_code ec;
+    auto p = std::filesystem::current_path(ec);
+    return ec ? std::string() : p.string();
+}
+
+int platformChangeDirectory(const std::string& hostPath) {
+    std::error_code ec;
+    std::filesystem::current_path(hostPath, ec);
+    return ec ? 1 : 0;
+}

@@ -1,0 +1,24 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+std::string makeTestDirectory(const std::string& name) {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string leaf = name;
+    if (info != nullptr) leaf = std::string(info->test_suite_name()) + "." + info->name() + "." + name;
+    auto dir = std::filesystem::path(VELK_BINARY_DIR) / "test-output" / (leaf + "." + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+int runCommand(const std::string& command) {
+    int status = std::system(command.c_str());
+    if (status == -1) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}

@@ -1,0 +1,13 @@
+// PENDING: the FILE group.
+#include "commands/command_groups.h"
+#include "commands/files/file_commands.h"
+void fileMenu(int32_t item) {
+    switch (item) {
+    case 0: openImageCommand(); break;
+    case 1: importRawCommand(); break;
+    case 2: newImageCommand(); break;
+    case 3: duplicateImageCommand(); break;
+    case 4: saveImageCommand(); break;
+    default: break;
+    }
+}

@@ -1,0 +1,3 @@
+// PENDING: Import.
+#include "commands/files/file_commands.h"
+int importRawCommand() { return 0; }

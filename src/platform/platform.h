@@ -71,3 +71,8 @@ int platformErrorIsTerminal();
 
 std::string platformCurrentDirectory();
 int platformChangeDirectory(const std::string& hostPath);   // 0 ok, 1 failed
+
+// ---- drives and directories --------------------------------------------------
+// DOS drive letters mapped onto host directories (default: A: the root, B:
+// the home directory). The first call replaces the default map.
+void platformMapDrive(char letter, const std::string& hostRoot);

@@ -61,6 +61,11 @@ uint32_t platformExtendedMemoryKb();
 uint8_t* platformReserveMemory(uint64_t bytes);
 void platformReleaseMemory(uint8_t* base, uint64_t bytes);
 
+// ---- printer ----------------------------------------------------------------
+
+// The host file the printer's byte stream goes to; empty when none is set.
+std::string platformPrinterPath();
+
 // ---- console ----------------------------------------------------------------
 
 void platformConsoleWrite(const char* text);   // standard output
@@ -74,5 +79,58 @@ int platformChangeDirectory(const std::string& hostPath);   // 0 ok, 1 failed
 
 // ---- drives and directories --------------------------------------------------
 // DOS drive letters mapped onto host directories (default: A: the root, B:
-// the home directory). The first call replaces the default map.
+// the home directory). Drives count from A: up to the first letter with no
+// mapping. Each drive keeps its own current directory; the process's working
+// directory is the current drive's root joined with its current directory.
+// Drives are numbered 1 = A:. DOS paths ("A:\DIR\NAME", "A:NAME", "A:..")
+// use backslashes; the trailing spaces that pad name-table entries are
+// dropped from each component.
+
+constexpr int MAX_DRIVES = 26;
+constexpr int HOST_NAME_BYTES = 256;
+
+// DOS attribute bits of a listed entry.
+constexpr int16_t ATTRIBUTE_READ_ONLY = 0x01;   // a regular file without owner write
+constexpr int16_t ATTRIBUTE_HIDDEN = 0x02;      // a name starting with "."
+constexpr int16_t ATTRIBUTE_SYSTEM = 0x04;      // devices, sockets, dangling links
+constexpr int16_t ATTRIBUTE_DIRECTORY = 0x10;
+constexpr int16_t ATTRIBUTE_ARCHIVE = 0x20;     // a regular file, or a link to one
+
+struct HostDirectoryEntry {
+    char name[HOST_NAME_BYTES];   // the whole host name, NUL-terminated
+    int16_t attributes;           // ATTRIBUTE_* bits
+};
+
+// One listing of a directory, entry by entry in host order.
+struct HostDirectorySearch {
+    void* handle;                 // the host's open directory; nullptr when closed
+    int16_t atDriveRoot;          // ".." is not returned at a drive's root
+    HostDirectoryEntry entry;     // the entry the last call returned
+};
+
+// The first call replaces the default map.
 void platformMapDrive(char letter, const std::string& hostRoot);
+// Forgets the map and every drive's directory; the next use starts afresh.
+void platformResetDrives();
+int platformDriveCount();
+// The current drive (1 = A:), 0 when no drive is mapped. At the first use, the
+// drive whose root is the longest prefix of the working directory.
+int platformCurrentDrive();
+// 0 when the drive (1 = A:) exists and its current directory could be made
+// the working directory (its root when the directory has gone); 1 otherwise.
+int platformSelectDrive(int drive);
+// The drive's current directory (0 = the current drive) as DOS shows it: no
+// drive letter, no leading backslash, "" at the root.
+std::string platformDriveDirectory(int drive);
+// DOS change directory: 0 done, 1 refused (no such drive or directory, or
+// above the drive's root). Changing the current drive's directory changes
+// the working directory too.
+int platformChangeDosDirectory(const char* dosPath);
+// The host path a DOS path names; 1 when it names nothing (no such drive,
+// above the drive's root, a "/" in a component).
+int platformHostPath(const char* dosPath, std::string* hostPath);
+// Opens the current directory of the current drive: 0 with the search open,
+// 1 when it cannot be read. Next: 0 with search->entry filled, 1 at the end.
+int platformOpenDirectory(HostDirectorySearch* search);
+int platformNextEntry(HostDirectorySearch* search);
+void platformCloseDirectory(HostDirectorySearch* search);

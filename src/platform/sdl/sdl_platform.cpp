@@ -17,3 +17,4 @@ int platformReadKey(int*) { return -1; }
 void platformIdle() {}
 uint32_t platformMillis() { return 0; }
 uint32_t platformExtendedMemoryKb() { return 1048576; }
+std::string platformPrinterPath() { return std::string(); }

@@ -19,11 +19,18 @@ int resetMouse(int* buttons);
 void setMouseBounds(int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax);
 MouseState readMouse();
 
+// Draws the cursor at the mouse position, saving the pixels under it; does
+// nothing while it is visible. The image is clipped at the screen edges.
 void showCursor();
+// Puts the saved pixels back; does nothing while hidden. A flag, not a
+// count: two hides need one show.
 void hideCursor();
 int cursorVisible();
+// CURSOR_ARROW, CURSOR_CROSS or CURSOR_RING; any other number changes nothing.
 void setCursorShape(int shape);
 int currentCursorShape();
+// The shape's opaque pixels with their top-left corner at (x, y), leaving the
+// cursor alone.
 void drawCursorShape(int32_t x, int32_t y, int shape);
 
 // 0 and the character when a key was waiting, -1 when none.

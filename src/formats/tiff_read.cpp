@@ -1,1 +1,498 @@
-// PENDING
+// TIFF reader: the first image of a file in either byte order, 8 bits per
+// sample, in strips, chunky or planar, uncompressed, PackBits, LZW (with or
+// without the horizontal predictor) or Deflate; grey, inverted grey, RGB and
+// palette. The package's first layout (StripOffsets of type BYTE counting
+// the data bytes, colours as 768 bytes behind tag 301) still reads.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/palette.h"
+#include "formats/colour_table.h"
+#include "formats/tiff.h"
+#include "formats/tiff_records.h"
+#include "store/store.h"
+#include "ui/message.h"
+
+namespace {
+
+// The outcome of a read; each failure has one message, shown once.
+constexpr int READ_OK = 0;
+constexpr int READ_BAD = 1;
+constexpr int READ_UNSUPPORTED = 2;
+constexpr int READ_NO_MEMORY = 3;
+constexpr const char* READ_MESSAGES[] = {
+    nullptr,
+    "ERROR... could not read image file.",
+    "ERROR... unsupported TIFF file.",
+    "ERROR... insufficient memory to perform task.",
+};
+
+// The entries of the first IFD the reader looks at.
+enum Field {
+    F_WIDTH, F_LENGTH, F_BITS, F_COMPRESSION, F_PHOTOMETRIC, F_STRIP_OFFSETS, F_SAMPLES,
+    F_ROWS_PER_STRIP, F_BYTE_COUNTS, F_PLANAR, F_COLOUR_CURVES, F_PREDICTOR, F_COLOR_MAP,
+    F_TILES, F_SAMPLE_FORMAT, FIELD_COUNT
+};
+
+struct FieldTag {
+    uint16_t tag;
+    Field field;
+};
+
+constexpr FieldTag FIELD_TAGS[] = {
+    {TAG_IMAGE_WIDTH, F_WIDTH},           {TAG_IMAGE_LENGTH, F_LENGTH},
+    {TAG_BITS_PER_SAMPLE, F_BITS},        {TAG_COMPRESSION, F_COMPRESSION},
+    {TAG_PHOTOMETRIC, F_PHOTOMETRIC},     {TAG_STRIP_OFFSETS, F_STRIP_OFFSETS},
+    {TAG_SAMPLES_PER_PIXEL, F_SAMPLES},   {TAG_ROWS_PER_STRIP, F_ROWS_PER_STRIP},
+    {TAG_STRIP_BYTE_COUNTS, F_BYTE_COUNTS}, {TAG_PLANAR_CONFIGURATION, F_PLANAR},
+    {TAG_COLOUR_CURVES, F_COLOUR_CURVES}, {TAG_PREDICTOR, F_PREDICTOR},
+    {TAG_COLOR_MAP, F_COLOR_MAP},         {TAG_TILE_WIDTH, F_TILES},
+    {TAG_TILE_LENGTH, F_TILES},           {TAG_TILE_OFFSETS, F_TILES},
+    {TAG_TILE_BYTE_COUNTS, F_TILES},      {TAG_SAMPLE_FORMAT, F_SAMPLE_FORMAT},
+};
+
+constexpr uint32_t SUPPORTED_COMPRESSIONS[] = {
+    COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_DEFLATE, COMPRESSION_PACKBITS, COMPRESSION_DEFLATE_OLD,
+};
+
+// Compressed strips without byte counts are read to the end of the file, but
+// never more than this many times their decoded size (no codec expands more).
+constexpr uint64_t ESTIMATE_FACTOR = 2;
+constexpr uint64_t ESTIMATE_SLACK = 1024;
+
+struct TiffSource {
+    std::FILE* file;
+    uint64_t size;
+    int bigEndian;
+};
+
+struct TiffDirectory {
+    TiffEntry entries[FIELD_COUNT];
+    uint8_t present[FIELD_COUNT];
+};
+
+// What the directory says about the image, checked.
+struct TiffLayout {
+    uint32_t width;
+    uint32_t length;
+    uint32_t samples;
+    uint32_t compression;
+    uint32_t photometric;
+    uint32_t planar;
+    uint32_t predictor;
+    uint32_t rowsPerStrip;
+    uint64_t stripsPerPlane;
+    uint64_t stripCount;
+    int oldLayout;             // the package's first layout
+    int16_t bitsPerSample;
+    int16_t colourKind;
+    uint8_t colours[COLOUR_TABLE_BYTES];
+};
+
+// The buffers of one read, freed on the way out.
+struct TiffBuffers {
+    uint32_t* offsets;
+    uint32_t* byteCounts;
+    uint8_t* strip;        // one decoded chunky strip
+    uint8_t* coded;        // one strip's compressed bytes
+    size_t codedCapacity;
+};
+
+// Progress in bytes of the block, shown only when the percentage moves.
+struct LoadProgress {
+    int64_t total;
+    int64_t done;
+    int64_t shown;
+};
+
+uint16_t get16(const uint8_t* p, int big) {
+    return big ? static_cast<uint16_t>(p[0] << 8 | p[1]) : static_cast<uint16_t>(p[1] << 8 | p[0]);
+}
+
+uint32_t get32(const uint8_t* p, int big) {
+    return big ? static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | p[2] << 8 | p[3]
+               : static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
+}
+
+// Reads exactly n bytes at offset; READ_BAD when they are not all in the file.
+int readAt(const TiffSource* source, uint64_t offset, void* buffer, uint64_t n) {
+    if (offset > source->size || n > source->size - offset) return READ_BAD;
+    if (n == 0) return READ_OK;
+    if (std::fseek(source->file, static_cast<long>(offset), SEEK_SET) != 0) return READ_BAD;
+    return std::fread(buffer, 1, n, source->file) == n ? READ_OK : READ_BAD;
+}
+
+// Reads up to n bytes at offset, as many as the file holds; the count read.
+uint64_t readSome(const TiffSource* source, uint64_t offset, void* buffer, uint64_t n) {
+    if (offset >= source->size) return 0;
+    if (n > source->size - offset) n = source->size - offset;
+    if (std::fseek(source->file, static_cast<long>(offset), SEEK_SET) != 0) return 0;
+    return std::fread(buffer, 1, n, source->file);
+}
+
+int numericType(uint16_t type) { return type == TIFF_BYTE || type == TIFF_SHORT || type == TIFF_LONG; }
+
+// The first n values of a BYTE, SHORT or LONG entry (n <= count), unsigned.
+int entryValues(const TiffSource* source, const TiffEntry* entry, uint64_t n, uint32_t* out) {
+    if (!numericType(entry->type) || n > entry->count) return READ_BAD;
+    uint32_t size = TIFF_TYPE_BYTES[entry->type];
+    uint8_t* raw = reinterpret_cast<uint8_t*>(out);
+    if (static_cast<uint64_t>(entry->count) * size <= 4) {
+        std::memcpy(raw, entry->value, n * size);
+    } else if (readAt(source, get32(entry->value, source->bigEndian), raw, n * size) != READ_OK) {
+        return READ_BAD;
+    }
+    // Widen in place from the end: each value lands at or after its raw bytes.
+    for (uint64_t i = n; i-- > 0;) {
+        const uint8_t* p = raw + i * size;
+        out[i] = size == 1 ? p[0] : size == 2 ? get16(p, source->bigEndian) : get32(p, source->bigEndian);
+    }
+    return READ_OK;
+}
+
+int fieldValue(const TiffSource* source, const TiffDirectory* dir, Field field, uint32_t fallback, uint32_t* value) {
+    *value = fallback;
+    if (!dir->present[field]) return READ_OK;
+    return entryValues(source, &dir->entries[field], 1, value);
+}
+
+int readHeader(TiffSource* source, uint32_t* ifdOffset) {
+    uint8_t header[TIFF_HEADER_BYTES];
+    if (readAt(source, 0, header, sizeof header) != READ_OK) return READ_BAD;
+    if (header[0] != header[1] || (header[0] != 'I' && header[0] != 'M')) return READ_BAD;
+    source->bigEndian = header[0] == 'M';
+    uint16_t version = get16(header + 2, source->bigEndian);
+    if (version == BIGTIFF_VERSION) return READ_UNSUPPORTED;
+    if (version != TIFF_VERSION) return READ_BAD;
+    *ifdOffset = get32(header + 4, source->bigEndian);
+    return *ifdOffset < TIFF_HEADER_BYTES ? READ_BAD : READ_OK;
+}
+
+// The first IFD's entries that the reader uses; the first of duplicates wins.
+int readDirectory(const TiffSource* source, uint32_t offset, TiffDirectory* dir) {
+    uint8_t countBytes[2];
+    if (readAt(source, offset, countBytes, 2) != READ_OK) return READ_BAD;
+    uint32_t count = get16(countBytes, source->bigEndian);
+    uint8_t* raw = static_cast<uint8_t*>(std::malloc(count * TIFF_ENTRY_BYTES + 1));
+    if (raw == nullptr) return READ_NO_MEMORY;
+    int status = readAt(source, uint64_t{offset} + 2, raw, count * TIFF_ENTRY_BYTES);
+    std::memset(dir, 0, sizeof *dir);
+    for (uint32_t i = 0; status == READ_OK && i < count; i++) {
+        const uint8_t* p = raw + i * TIFF_ENTRY_BYTES;
+        TiffEntry entry{get16(p, source->bigEndian), get16(p + 2, source->bigEndian),
+                        get32(p + 4, source->bigEndian), {p[8], p[9], p[10], p[11]}};
+        if (entry.count == 0) continue;
+        for (const FieldTag& known : FIELD_TAGS) {
+            if (known.tag != entry.tag || dir->present[known.field]) continue;
+            dir->entries[known.field] = entry;
+            dir->present[known.field] = 1;
+        }
+    }
+    std::free(raw);
+    return status;
+}
+
+int supportedCompression(uint32_t compression) {
+    for (uint32_t c : SUPPORTED_COMPRESSIONS)
+        if (c == compression) return 1;
+    return 0;
+}
+
+// Every sample 8 bits (a single value stands for all).
+int checkBitsPerSample(const TiffSource* source, const TiffDirectory* dir, uint32_t samples) {
+    if (!dir->present[F_BITS]) return READ_UNSUPPORTED;   // the default is 1 bit
+    const TiffEntry* entry = &dir->entries[F_BITS];
+    uint32_t n = entry->count < samples ? entry->count : samples;
+    uint32_t* bits = static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
+    if (bits == nullptr) return READ_NO_MEMORY;
+    int status = entryValues(source, entry, n, bits);
+    for (uint32_t i = 0; status == READ_OK && i < n; i++)
+        if (bits[i] != 8) status = READ_UNSUPPORTED;
+    std::free(bits);
+    return status;
+}
+
+// ColorMap: 3 x 256 16-bit components, red then green then blue; each
+// becomes its high byte.
+int readColorMap(const TiffSource* source, const TiffDirectory* dir, TiffLayout* layout) {
+    if (!dir->present[F_COLOR_MAP] || dir->entries[F_COLOR_MAP].type != TIFF_SHORT ||
+        dir->entries[F_COLOR_MAP].count < 768)
+        return READ_BAD;
+    uint8_t raw[2 * 768];
+    if (readAt(source, get32(dir->entries[F_COLOR_MAP].value, source->bigEndian), raw, sizeof raw) != READ_OK)
+        return READ_BAD;
+    for (int i = 0; i < 256; i++)
+        for (int c = 0; c < 3; c++)
+            layout->colours[3 * i + c] = static_cast<uint8_t>(get16(raw + 2 * (c * 256 + i), source->bigEndian) >> 8);
+    layout->colourKind = COLOURS_OWN;
+    return READ_OK;
+}
+
+// The first layout's colours: 256 red, 256 green, 256 blue bytes at the
+// offset in the value field.
+int readOldColours(const TiffSource* source, const TiffDirectory* dir, TiffLayout* layout) {
+    if (!dir->present[F_COLOUR_CURVES]) return READ_OK;
+    uint8_t planes[COLOUR_TABLE_BYTES];
+    if (readAt(source, get32(dir->entries[F_COLOUR_CURVES].value, source->bigEndian), planes, sizeof planes) !=
+        READ_OK)
+        return READ_BAD;
+    for (int i = 0; i < 256; i++)
+        for (int c = 0; c < 3; c++) layout->colours[3 * i + c] = planes[c * 256 + i];
+    layout->colourKind = COLOURS_OWN;
+    return READ_OK;
+}
+
+int checkNewLayout(const TiffSource* source, const TiffDirectory* dir, TiffLayout* layout) {
+    uint32_t sampleFormat = 1;
+    int status = READ_OK;
+    if (status == READ_OK) status = fieldValue(source, dir, F_COMPRESSION, COMPRESSION_NONE, &layout->compression);
+    if (status == READ_OK) status = fieldValue(source, dir, F_PLANAR, PLANAR_CHUNKY, &layout->planar);
+    if (status == READ_OK) status = fieldValue(source, dir, F_PREDICTOR, PREDICTOR_NONE, &layout->predictor);
+    if (status == READ_OK) status = fieldValue(source, dir, F_SAMPLE_FORMAT, 1, &sampleFormat);
+    if (status == READ_OK)
+        status = fieldValue(source, dir, F_PHOTOMETRIC, PHOTOMETRIC_BLACK_IS_ZERO, &layout->photometric);
+    if (status != READ_OK) return status;
+    if (!supportedCompression(layout->compression) || sampleFormat != 1 || layout->photometric > PHOTOMETRIC_PALETTE ||
+        (layout->planar != PLANAR_CHUNKY && layout->planar != PLANAR_SEPARATE))
+        return READ_UNSUPPORTED;
+    int predicted = layout->compression == COMPRESSION_LZW || layout->compression == COMPRESSION_DEFLATE ||
+                    layout->compression == COMPRESSION_DEFLATE_OLD;
+    if (!predicted) layout->predictor = PREDICTOR_NONE;
+    if (layout->predictor != PREDICTOR_NONE && layout->predictor != PREDICTOR_HORIZONTAL) return READ_UNSUPPORTED;
+    status = checkBitsPerSample(source, dir, layout->samples);
+    if (status == READ_OK && layout->photometric == PHOTOMETRIC_PALETTE) status = readColorMap(source, dir, layout);
+    layout->bitsPerSample = 8;
+    return status;
+}
+
+// The geometry and format from the directory; nothing is allocated yet.
+int checkLayout(const TiffSource* source, const TiffDirectory* dir, TiffLayout* layout) {
+    if (dir->present[F_TILES]) return READ_UNSUPPORTED;
+    if (!dir->present[F_STRIP_OFFSETS] || !dir->present[F_WIDTH] || !dir->present[F_LENGTH]) return READ_BAD;
+    uint32_t bits = 1;
+    int status = READ_OK;
+    if (status == READ_OK) status = fieldValue(source, dir, F_WIDTH, 0, &layout->width);
+    if (status == READ_OK) status = fieldValue(source, dir, F_LENGTH, 0, &layout->length);
+    if (status == READ_OK) status = fieldValue(source, dir, F_SAMPLES, 1, &layout->samples);
+    if (status == READ_OK) status = fieldValue(source, dir, F_ROWS_PER_STRIP, 0, &layout->rowsPerStrip);
+    if (status == READ_OK) status = fieldValue(source, dir, F_BITS, 1, &bits);
+    if (status != READ_OK) return status;
+    if (layout->width == 0 || layout->length == 0 || layout->samples == 0) return READ_BAD;
+    makeGreyRamp(layout->colours);
+    layout->colourKind = COLOURS_GREY;
+    layout->oldLayout = dir->entries[F_STRIP_OFFSETS].type == TIFF_BYTE;
+    if (layout->oldLayout) {
+        // The first layout: one planar run of bytes, whatever the directory
+        // says of compression or photometry, and the depth as stated.
+        layout->compression = COMPRESSION_NONE;
+        layout->photometric = PHOTOMETRIC_BLACK_IS_ZERO;
+        layout->planar = PLANAR_SEPARATE;
+        layout->predictor = PREDICTOR_NONE;
+        layout->bitsPerSample = static_cast<int16_t>(bits);
+        layout->rowsPerStrip = layout->length;
+        layout->stripsPerPlane = 1;
+        layout->stripCount = 1;
+        return readOldColours(source, dir, layout);
+    }
+    status = checkNewLayout(source, dir, layout);
+    if (status != READ_OK) return status;
+    if (layout->rowsPerStrip == 0 || layout->rowsPerStrip > layout->length) layout->rowsPerStrip = layout->length;
+    layout->stripsPerPlane = (uint64_t{layout->length} + layout->rowsPerStrip - 1) / layout->rowsPerStrip;
+    layout->stripCount = layout->stripsPerPlane * (layout->planar == PLANAR_SEPARATE ? layout->samples : 1);
+    if (dir->entries[F_STRIP_OFFSETS].count < layout->stripCount) return READ_BAD;
+    if (dir->present[F_BYTE_COUNTS] && dir->entries[F_BYTE_COUNTS].count < layout->stripCount) return READ_BAD;
+    return READ_OK;
+}
+
+// ---- strips ------------------------------------------------------------------
+
+int64_t blockBytes(const TiffLayout* layout) {
+    return int64_t{layout->width} * layout->length * layout->samples;
+}
+
+void advanceProgress(LoadProgress* progress, int64_t bytes) {
+    progress->done += bytes;
+    int64_t percent = progress->done * 100 / progress->total;
+    if (percent == progress->shown) return;
+    progress->shown = percent;
+    showProgress("Loading TIFF image", static_cast<int32_t>(progress->done), static_cast<int32_t>(progress->total),
+                 PROGRESS_UPDATE);
+}
+
+void undoPredictor(uint8_t* data, size_t bytes, size_t rowBytes, size_t stride) {
+    for (size_t row = 0; row < bytes; row += rowBytes) {
+        uint8_t* p = data + row;
+        size_t n = bytes - row < rowBytes ? bytes - row : rowBytes;
+        for (size_t i = stride; i < n; i++) p[i] = static_cast<uint8_t>(p[i] + p[i - stride]);
+    }
+}
+
+// Chunky rows into the bands' lines.
+void scatterSamples(const TiffLayout* layout, const uint8_t* strip, uint32_t row0, uint32_t rows, int32_t pixelStart) {
+    size_t width = layout->width, samples = layout->samples;
+    for (uint32_t r = 0; r < rows; r++) {
+        const uint8_t* source = strip + r * width * samples;
+        for (size_t s = 0; s < samples; s++) {
+            uint8_t* line = storeBytes(pixelStart) + (s * layout->length + row0 + r) * width;
+            const uint8_t* p = source + s;
+            for (size_t x = 0; x < width; x++, p += samples) line[x] = *p;
+        }
+    }
+}
+
+// Up to bytes coded bytes at offset into buffers->coded; the count in *got.
+int readCodedStrip(const TiffSource* source, TiffBuffers* buffers, uint64_t offset, uint64_t bytes, uint64_t* got) {
+    if (bytes > buffers->codedCapacity) {
+        std::free(buffers->coded);
+        buffers->coded = static_cast<uint8_t*>(std::malloc(bytes));
+        buffers->codedCapacity = buffers->coded != nullptr ? bytes : 0;
+        if (buffers->coded == nullptr) return READ_NO_MEMORY;
+    }
+    *got = readSome(source, offset, buffers->coded, bytes);
+    return READ_OK;
+}
+
+// The bytes strip k takes in the file: its byte count, or without one the
+// rest of the file (bounded for compressed strips).
+uint64_t codedBytes(const TiffSource* source, const TiffLayout* layout, const TiffBuffers* buffers, uint64_t k,
+                    size_t decoded) {
+    if (buffers->byteCounts != nullptr) return buffers->byteCounts[k];
+    uint64_t offset = buffers->offsets[k];
+    uint64_t rest = offset < source->size ? source->size - offset : 0;
+    uint64_t bound = ESTIMATE_FACTOR * decoded + ESTIMATE_SLACK;
+    return layout->compression != COMPRESSION_NONE && rest > bound ? bound : rest;
+}
+
+// Decodes strip k into out (decoded bytes long); zeros where its data ends.
+int decodeStrip(const TiffSource* source, const TiffLayout* layout, TiffBuffers* buffers, uint64_t k, uint8_t* out,
+                size_t decoded, size_t rowBytes) {
+    uint64_t offset = buffers->offsets[k];
+    uint64_t coded = codedBytes(source, layout, buffers, k, decoded);
+    size_t produced = 0;
+    if (coded != 0 && offset >= source->size) return READ_BAD;
+    if (coded != 0 && layout->compression == COMPRESSION_NONE) {
+        produced = readSome(source, offset, out, coded < decoded ? coded : decoded);
+    } else if (coded != 0) {
+        uint64_t got = 0;
+        int status = readCodedStrip(source, buffers, offset, coded, &got);
+        if (status != READ_OK) return status;
+        const uint8_t* in = buffers->coded;
+        int bad = 0;
+        if (layout->compression == COMPRESSION_LZW) bad = decodeLzw(in, got, out, decoded, &produced);
+        else if (layout->compression == COMPRESSION_PACKBITS) bad = decodePackBits(in, got, out, decoded, &produced);
+        else bad = decodeDeflate(in, got, out, decoded, &produced);
+        if (bad) return READ_BAD;
+    }
+    if (layout->predictor == PREDICTOR_HORIZONTAL)
+        undoPredictor(out, produced, rowBytes, layout->planar == PLANAR_CHUNKY ? layout->samples : 1);
+    std::memset(out + produced, 0, decoded - produced);
+    return READ_OK;
+}
+
+int readStrips(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout, TiffBuffers* buffers,
+               int32_t pixelStart) {
+    uint64_t n = layout->stripCount;
+    buffers->offsets = static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
+    if (buffers->offsets == nullptr) return READ_NO_MEMORY;
+    int status = entryValues(source, &dir->entries[F_STRIP_OFFSETS], n, buffers->offsets);
+    if (status == READ_OK && dir->present[F_BYTE_COUNTS]) {
+        buffers->byteCounts = static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
+        if (buffers->byteCounts == nullptr) return READ_NO_MEMORY;
+        status = entryValues(source, &dir->entries[F_BYTE_COUNTS], n, buffers->byteCounts);
+    }
+    int chunky = layout->planar == PLANAR_CHUNKY && layout->samples > 1;
+    size_t rowBytes = size_t{layout->width} * (layout->planar == PLANAR_CHUNKY ? layout->samples : 1);
+    if (status == READ_OK && chunky) {
+        buffers->strip = static_cast<uint8_t*>(std::malloc(rowBytes * layout->rowsPerStrip));
+        if (buffers->strip == nullptr) return READ_NO_MEMORY;
+    }
+    LoadProgress progress{blockBytes(layout), 0, 0};
+    for (uint64_t k = 0; status == READ_OK && k < n; k++) {
+        uint64_t plane = k / layout->stripsPerPlane;
+        uint32_t row0 = static_cast<uint32_t>((k % layout->stripsPerPlane) * layout->rowsPerStrip);
+        uint32_t rows = layout->length - row0 < layout->rowsPerStrip ? layout->length - row0 : layout->rowsPerStrip;
+        size_t decoded = rowBytes * rows;
+        uint8_t* out = chunky ? buffers->strip
+                              : storeBytes(pixelStart) + (plane * layout->length + row0) * size_t{layout->width};
+        status = decodeStrip(source, layout, buffers, k, out, decoded, rowBytes);
+        if (status == READ_OK && chunky) scatterSamples(layout, out, row0, rows, pixelStart);
+        advanceProgress(&progress, static_cast<int64_t>(decoded));
+    }
+    return status;
+}
+
+// The first layout: all bands as one run of bytes from the strip offset.
+int readOldPixels(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout, int32_t pixelStart) {
+    uint64_t offset = get32(dir->entries[F_STRIP_OFFSETS].value, source->bigEndian);
+    uint64_t bytes = static_cast<uint64_t>(blockBytes(layout));
+    if (offset >= source->size) return READ_BAD;
+    uint64_t got = readSome(source, offset, storeBytes(pixelStart), bytes);
+    std::memset(storeBytes(pixelStart) + got, 0, bytes - got);
+    return READ_OK;
+}
+
+void invertBand(int32_t start, int64_t bytes) {
+    uint8_t* p = storeBytes(start);
+    for (int64_t i = 0; i < bytes; i++) p[i] = static_cast<uint8_t>(255 - p[i]);
+}
+
+int loadPixels(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout, ImageWindow* window) {
+    TiffBuffers buffers{};
+    showProgress("Loading TIFF image", 0, 1, PROGRESS_OPEN);
+    int status = layout->oldLayout ? readOldPixels(source, dir, layout, window->pixelStart)
+                                   : readStrips(source, dir, layout, &buffers, window->pixelStart);
+    showProgress("Loading TIFF image", 0, 1, PROGRESS_CLOSE);
+    std::free(buffers.offsets);
+    std::free(buffers.byteCounts);
+    std::free(buffers.strip);
+    std::free(buffers.coded);
+    if (status == READ_OK && layout->photometric == PHOTOMETRIC_WHITE_IS_ZERO)
+        invertBand(window->pixelStart, int64_t{layout->width} * layout->length);
+    return status;
+}
+
+int readTiffFile(TiffSource* source, ImageWindow* window) {
+    uint32_t ifdOffset = 0;
+    TiffDirectory dir;
+    TiffLayout layout{};
+    int status = readHeader(source, &ifdOffset);
+    if (status == READ_OK) status = readDirectory(source, ifdOffset, &dir);
+    if (status == READ_OK) status = checkLayout(source, &dir, &layout);
+    if (status != READ_OK) return status;
+    int32_t start = 0, end = 0;
+    if (allocateImageMemory(blockBytes(&layout), &start, &end) != 0) return READ_NO_MEMORY;
+    window->pixelStart = start;
+    window->pixelEnd = end;
+    window->bitsPerSample = layout.bitsPerSample;
+    window->pixelsPerLine = static_cast<int32_t>(layout.width);
+    window->lineCount = static_cast<int32_t>(layout.length);
+    window->bandCount = static_cast<int32_t>(layout.samples);
+    window->colourKind = layout.colourKind;
+    std::memcpy(window->colours, layout.colours, sizeof layout.colours);
+    status = loadPixels(source, &dir, &layout, window);
+    if (status != READ_OK) {
+        releaseImageMemory(end, start);
+        window->pixelStart = window->pixelEnd = 0;
+    }
+    return status;
+}
+
+}  // namespace
+
+int readTiffImage(const char* path, ImageWindow* window) {
+    TiffSource source{std::fopen(path, "rb"), 0, 0};
+    int status = READ_BAD;
+    if (source.file != nullptr && std::fseek(source.file, 0, SEEK_END) == 0) {
+        long size = std::ftell(source.file);
+        source.size = size > 0 ? static_cast<uint64_t>(size) : 0;
+        status = readTiffFile(&source, window);
+    }
+    if (source.file != nullptr) std::fclose(source.file);
+    if (status != READ_OK) {
+        showMessage(READ_MESSAGES[status]);
+        return 1;
+    }
+    normaliseColourTable(window);
+    return 0;
+}

@@ -1,0 +1,51 @@
+// Shared pieces of the TIFF tests: a store and window table, images in the
+// store, files in and out, and a builder for hand-made TIFF files.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/window_table.h"
+
+using Bytes = std::vector<uint8_t>;
+
+struct TiffTest : testing::Test {
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// A window with its block in the store; sample(band, x, y) fills it.
+ImageWindow makeImage(int32_t width, int32_t lines, int32_t bands, int16_t colourKind,
+                      uint8_t (*sample)(int32_t band, int32_t x, int32_t y));
+// The block's bytes, band after band.
+Bytes imageBytes(const ImageWindow& window);
+void releaseImage(ImageWindow* window);
+
+// writeTiffImage into path; its result.
+int writeTiffFile(const std::string& path, const ImageWindow& window);
+
+// readTiffImage with standard error captured.
+struct ReadResult {
+    int status;
+    std::string messages;   // what was said on standard error
+    ImageWindow window;
+};
+ReadResult readTiffFile(const std::string& path);
+
+Bytes loadFile(const std::string& path);
+void saveFile(const std::string& path, const Bytes& bytes);
+
+// A TIFF laid out from a list of entries: the header, the IFD at offset 8,
+// out-of-line values after it, then the pixel data at FIXTURE_DATA_AT.
+constexpr uint32_t FIXTURE_DATA_AT = 4096;
+struct FixtureEntry {
+    uint16_t tag;
+    uint16_t type;
+    std::vector<uint32_t> values;
+};
+Bytes buildTiff(bool bigEndian, const std::vector<FixtureEntry>& entries, const Bytes& data);
+
+// Small deterministic images.
+uint8_t photoSample(int32_t band, int32_t x, int32_t y);

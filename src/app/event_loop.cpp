@@ -1,4 +1,94 @@
-// PENDING: the dispatcher-driven loop.
 #include "app/event_loop.h"
-#include "platform/platform.h"
-void runEventLoop() { for (;;) platformIdle(); }
+
+#include "app/window_table.h"
+#include "commands/command_groups.h"
+#include "ui/dispatch.h"
+#include "windows/image_display.h"
+#include "windows/image_window.h"
+
+namespace {
+
+constexpr int32_t FILE_MENU = 1;
+constexpr int32_t QUIT_ITEM = 8;
+
+using CommandGroup = void (*)(int32_t);
+constexpr CommandGroup commandGroups[] = {aboutMenu, fileMenu, editMenu, analysisMenu,
+                                          enhanceMenu, filterMenu, drawMenu, miscMenu};
+constexpr int32_t GROUP_COUNT = static_cast<int32_t>(sizeof commandGroups / sizeof commandGroups[0]);
+
+// The low and the high 16 bits of a datum, each signed.
+int32_t lowHalf(int32_t datum) { return static_cast<int16_t>(static_cast<uint32_t>(datum) & 0xFFFF); }
+int32_t highHalf(int32_t datum) { return static_cast<int16_t>(static_cast<uint32_t>(datum) >> 16); }
+
+void imageWindowItem(int32_t slot, int32_t item) {
+    switch (item) {
+    case 0: closeWindow(slot); break;
+    case 1: dragWindow(slot); break;
+    case 2: showFullScreen(slot); break;
+    case 3:
+    case 5: redrawAfterScroll(slot); break;
+    case 4: resizeImageWindow(slot); break;
+    default: selectRegion(slot); break;
+    }
+}
+
+void itemUsed(int32_t item, int32_t* activeField) {
+    const int32_t slot = currentWindow;
+    switch (windowKind[slot]) {
+    case KIND_IMAGE: imageWindowItem(slot, item); break;
+    case KIND_THRESHOLD: thresholdWindow(item); break;
+    case KIND_PALETTE: paletteWindow(item, activeField); break;
+    default: break;
+    }
+}
+
+void keyTyped(int32_t field, int32_t* activeField) {
+    if (field < 0 || *activeField < 0) return;
+    if (windowKind[currentWindow] == KIND_THRESHOLD) thresholdWindow(field);
+    if (windowKind[currentWindow] == KIND_PALETTE) paletteWindow(field, activeField);
+}
+
+void pressOutside(int32_t x, int32_t y, int32_t* activeField) {
+    const int32_t slot = windowUnderPoint(x, y);
+    if (slot < 0) return;
+    switch (windowKind[slot]) {
+    case KIND_IMAGE: drawImageWindow(slot, 1); break;
+    case KIND_THRESHOLD: thresholdWindow(-1); break;
+    case KIND_PALETTE: paletteWindow(-1, activeField); break;
+    default: break;
+    }
+}
+
+// Acts on one event; 1 after Quit.
+int handleEvent(UiEvent e, int32_t* activeField) {
+    switch (e.code) {
+    case EVENT_MENU: {
+        const int32_t menu = lowHalf(e.datum), item = highHalf(e.datum);
+        if (menu >= 0 && menu < GROUP_COUNT) commandGroups[menu](item);
+        return menu == FILE_MENU && item == QUIT_ITEM;
+    }
+    case EVENT_ITEM: itemUsed(e.datum, activeField); break;
+    case EVENT_KEY: keyTyped(e.datum, activeField); break;
+    case EVENT_OUTSIDE: pressOutside(lowHalf(e.datum), highHalf(e.datum), activeField); break;
+    default: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void runEventLoop() {
+    int32_t activeField = -1;
+    for (int quit = 0; !quit;) {
+        const int32_t slot = currentWindow;
+        const int32_t stamp = windowStamp[slot];
+        // A free slot (after the last window closed) has nothing to hit.
+        DialogItem* items = stamp == -1 ? nullptr : windowItems[slot];
+        const int32_t count = items == nullptr ? 0 : windowItemCount[slot];
+        const UiEvent e = dispatchEvent(items, count, &activeField);
+        updateRegionState();
+        quit = handleEvent(e, &activeField);
+        // A field index names a record of one window's array only.
+        if (currentWindow != slot || windowStamp[currentWindow] != stamp) activeField = -1;
+    }
+}

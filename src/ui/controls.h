@@ -12,3 +12,15 @@ void drawHorizontalThumb(const DialogItem* item, int32_t previous);
 void drawVerticalThumb(const DialogItem* item, int32_t previous);
 // 0 parsed, 1 empty text, -1 a second decimal point in a real field.
 int parseField(DialogItem* items, int32_t index);
+
+// The cursor bracket of every drawing: hides the cursor and tells whether it
+// was shown; endDrawing shows it again only then, so a caller that hid the
+// cursor itself keeps it hidden.
+int beginDrawing();
+void endDrawing(int wasVisible);
+
+// The geometry of a field (kinds 3 to 5): its row band, the caret column
+// before character i.
+int32_t fieldBandTop(const DialogItem* field);
+int32_t fieldBandBottom(const DialogItem* field);
+int32_t fieldCaretX(const DialogItem* field, int32_t i);

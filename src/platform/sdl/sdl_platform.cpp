@@ -1,20 +1,339 @@
-// PENDING: the SDL window back end.
+// The real window: the 640 x 480 framebuffer shown through the DAC, scaled by
+// a whole factor with black borders, and the host's mouse and keyboard.
+//
+// Nobody tells this layer when the program draws: a frame is presented when
+// it differs from the one last shown (the comparison is cheap next to the
+// upload). The idle step presents and then sleeps in the host's event wait,
+// so an idle program uses no CPU; reading the mouse presents at most every
+// 16 ms, so drags stay smooth without flooding the host.
+#include <SDL.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <string>
+
 #include "platform/platform.h"
-static uint8_t fb[SCREEN_BYTES];
-static uint8_t dac[768];
-int platformDetectScreen() { return 0; }
-const char* platformScreenFailure() { return "not built yet"; }
-void platformOpenScreen() {}
-void platformCloseScreen() {}
-uint8_t* platformFramebuffer() { return fb; }
-void platformWriteDac(const uint8_t d[768]) { for (int i = 0; i < 768; i++) dac[i] = d[i]; }
+
+namespace {
+
+constexpr const char* WINDOW_TITLE = "VELK Image Processing Package";
+constexpr uint32_t PRESENT_INTERVAL_MS = 16;
+constexpr int IDLE_WAIT_MS = 10;
+constexpr uint32_t MAX_EXTENDED_KB = 1536u * 1024u;   // 1.5 GiB
+
+uint8_t framebuffer[SCREEN_BYTES];
+uint8_t dac[768];
+uint8_t shownFrame[SCREEN_BYTES];
+uint8_t shownDac[768];
+bool redrawWanted = true;   // the window needs painting even if the frame is the same
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+bool videoReady = false;
+bool screenShown = false;
+std::string screenFailure;
+uint32_t lastPresent = 0;
+
+int mouseX = 0, mouseY = 0, mouseButtons = 0;
+int boundLeft = 0, boundRight = SCREEN_WIDTH - 1, boundTop = 0, boundBottom = SCREEN_HEIGHT - 1;
+std::deque<int> keys;
+
+const auto startTime = std::chrono::steady_clock::now();
+
+struct KeyMap {
+    SDL_Keycode key;
+    int character;
+};
+
+// Keys that the host gives no text for; printable keys come as text input.
+constexpr KeyMap KEY_MAP[] = {
+    {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_TAB, 9},     {SDLK_BACKSPACE, 8},
+    {SDLK_DELETE, 127}, {SDLK_ESCAPE, 27},  {SDLK_UP, 0},      {SDLK_DOWN, 0},
+    {SDLK_LEFT, 0},     {SDLK_RIGHT, 0},    {SDLK_HOME, 0},    {SDLK_END, 0},
+    {SDLK_PAGEUP, 0},   {SDLK_PAGEDOWN, 0}, {SDLK_INSERT, 0},  {SDLK_F1, 0},
+    {SDLK_F2, 0},       {SDLK_F3, 0},       {SDLK_F4, 0},      {SDLK_F5, 0},
+    {SDLK_F6, 0},       {SDLK_F7, 0},       {SDLK_F8, 0},      {SDLK_F9, 0},
+    {SDLK_F10, 0},      {SDLK_F11, 0},      {SDLK_F12, 0},
+};
+
+struct ButtonMap {
+    uint8_t sdlButton;
+    int bit;
+};
+
+constexpr ButtonMap BUTTON_MAP[] = {
+    {SDL_BUTTON_LEFT, MOUSE_LEFT}, {SDL_BUTTON_RIGHT, MOUSE_RIGHT}, {SDL_BUTTON_MIDDLE, MOUSE_MIDDLE}};
+
+int clampTo(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+uint32_t nowMs() {
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startTime)
+            .count());
+}
+
+// Where the scaled screen lies in the window's drawable area.
+SDL_Rect screenRectangle(int outputWidth, int outputHeight) {
+    int scale = std::max(1, std::min(outputWidth / SCREEN_WIDTH, outputHeight / SCREEN_HEIGHT));
+    return SDL_Rect{(outputWidth - SCREEN_WIDTH * scale) / 2, (outputHeight - SCREEN_HEIGHT * scale) / 2,
+                    SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale};
+}
+
+void uploadFrame() {
+    uint32_t colours[256];
+    for (int i = 0; i < 256; i++) {
+        uint32_t rgb = 0xff000000u;
+        for (int k = 0; k < 3; k++) {
+            uint32_t v = dac[3 * i + k] & 63u;
+            rgb |= ((v << 2) | (v >> 4)) << (16 - 8 * k);
+        }
+        colours[i] = rgb;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < SCREEN_HEIGHT; y++) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        const uint8_t* source = framebuffer + y * SCREEN_WIDTH;
+        for (int x = 0; x < SCREEN_WIDTH; x++) row[x] = colours[source[x]];
+    }
+    SDL_UnlockTexture(texture);
+}
+
+// Shows the frame when it changed since the last showing (or the window
+// needs repainting).
+void presentIfChanged() {
+    if (!screenShown) return;
+    bool changed = std::memcmp(framebuffer, shownFrame, sizeof framebuffer) != 0 ||
+                   std::memcmp(dac, shownDac, sizeof dac) != 0;
+    lastPresent = nowMs();
+    if (!changed && !redrawWanted) return;
+    std::memcpy(shownFrame, framebuffer, sizeof framebuffer);
+    std::memcpy(shownDac, dac, sizeof dac);
+    redrawWanted = false;
+    uploadFrame();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Rect target = screenRectangle(w, h);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    SDL_RenderPresent(renderer);
+}
+
+// A pointer position in window coordinates to the screen's, within the bounds.
+void pointerAt(int windowX, int windowY) {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_Rect r = screenRectangle(ow, oh);
+    int64_t px = static_cast<int64_t>(windowX) * ow / std::max(1, ww);
+    int64_t py = static_cast<int64_t>(windowY) * oh / std::max(1, wh);
+    int scale = r.w / SCREEN_WIDTH;
+    int x = static_cast<int>((px - r.x) >= 0 ? (px - r.x) / scale : -1);
+    int y = static_cast<int>((py - r.y) >= 0 ? (py - r.y) / scale : -1);
+    mouseX = clampTo(x, boundLeft, boundRight);
+    mouseY = clampTo(y, boundTop, boundBottom);
+}
+
+void keyDown(const SDL_KeyboardEvent& k) {
+    SDL_Keycode sym = k.keysym.sym;
+    if ((k.keysym.mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z) {
+        keys.push_back(static_cast<int>(sym - SDLK_a) + 1);
+        return;
+    }
+    for (const KeyMap& m : KEY_MAP)
+        if (m.key == sym) {
+            keys.push_back(m.character);
+            return;
+        }
+}
+
+void textInput(const SDL_TextInputEvent& t) {
+    for (const char* p = t.text; *p != 0; p++) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c >= 32 && c < 127) keys.push_back(c);   // ASCII only: the keyboard has no other codes
+    }
+}
+
+void button(const SDL_MouseButtonEvent& b, bool down) {
+    pointerAt(b.x, b.y);
+    for (const ButtonMap& m : BUTTON_MAP)
+        if (m.sdlButton == b.button) mouseButtons = down ? (mouseButtons | m.bit) : (mouseButtons & ~m.bit);
+}
+
+void windowEvent(const SDL_WindowEvent& w) {
+    if (w.event == SDL_WINDOWEVENT_CLOSE) hostCloseRequested();
+    // A button held while the focus went elsewhere would otherwise stay down.
+    if (w.event == SDL_WINDOWEVENT_FOCUS_LOST) mouseButtons = 0;
+    redrawWanted = true;
+}
+
+void handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: hostCloseRequested();
+    case SDL_MOUSEMOTION: pointerAt(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN: button(e.button, true); break;
+    case SDL_MOUSEBUTTONUP: button(e.button, false); break;
+    case SDL_KEYDOWN: keyDown(e.key); break;
+    case SDL_TEXTINPUT: textInput(e.text); break;
+    case SDL_WINDOWEVENT: windowEvent(e.window); break;
+    default: break;
+    }
+}
+
+void pumpEvents() {
+    if (!videoReady) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+// Before the window is shown, keys come from the terminal the program was
+// started from (the extended-memory question).
+int readConsoleKey(int* character) {
+    pollfd p{0, POLLIN, 0};
+    unsigned char c = 0;
+    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN) || read(0, &c, 1) != 1) return -1;
+    *character = c == '\n' ? 13 : c;
+    return 0;
+}
+
+int failScreen(const char* what) {
+    screenFailure = std::string(what) + ": " + SDL_GetError();
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    if (videoReady) SDL_Quit();
+    videoReady = false;
+    return 0;
+}
+
+// Twice the size when the desktop has room for it with the window's frame.
+int initialScale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    return usable.w >= 2 * SCREEN_WIDTH + 16 && usable.h >= 2 * SCREEN_HEIGHT + 48 ? 2 : 1;
+}
+
+}  // namespace
+
+// The window is made here, hidden, so that a host that cannot show one is
+// found out before the program goes on.
+int platformDetectScreen() {
+    if (window != nullptr) return 1;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return failScreen("no display could be opened");
+    videoReady = true;
+    int scale = initialScale();
+    window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
+                              SCREEN_HEIGHT * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) return failScreen("the window could not be made");
+    SDL_SetWindowMinimumSize(window, SCREEN_WIDTH, SCREEN_HEIGHT);
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) return failScreen("the window could not be drawn");
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
+                                SCREEN_HEIGHT);
+    if (texture == nullptr) return failScreen("the window could not be drawn");
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return 1;
+}
+
+const char* platformScreenFailure() { return screenFailure.c_str(); }
+
+void platformOpenScreen() {
+    if (window == nullptr || screenShown) return;
+    SDL_ShowWindow(window);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    screenShown = true;
+    redrawWanted = true;
+    presentIfChanged();
+}
+
+void platformCloseScreen() {
+    screenShown = false;
+    if (!videoReady) return;
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    videoReady = false;
+    SDL_Quit();
+}
+
+uint8_t* platformFramebuffer() { return framebuffer; }
+
+void platformWriteDac(const uint8_t d[768]) { std::memcpy(dac, d, sizeof dac); }
+
 const uint8_t* platformDac() { return dac; }
-void platformPresent() {}
+
+// Long work calls this from its progress meter: keep the window alive, and
+// let a close end the program there too.
+void platformPresent() {
+    if (nowMs() - lastPresent < PRESENT_INTERVAL_MS) return;
+    pumpEvents();
+    presentIfChanged();
+}
+
 int platformMousePresent() { return 1; }
-void platformReadMouse(int* x, int* y, int* b) { *x = *y = *b = 0; }
-void platformSetMouseBounds(int, int, int, int) {}
-int platformReadKey(int*) { return -1; }
-void platformIdle() {}
-uint32_t platformMillis() { return 0; }
-uint32_t platformExtendedMemoryKb() { return 1048576; }
+
+void platformReadMouse(int* x, int* y, int* buttons) {
+    pumpEvents();
+    if (nowMs() - lastPresent >= PRESENT_INTERVAL_MS) presentIfChanged();
+    *x = mouseX;
+    *y = mouseY;
+    *buttons = mouseButtons;
+}
+
+void platformSetMouseBounds(int xMin, int xMax, int yMin, int yMax) {
+    boundLeft = xMin;
+    boundRight = xMax;
+    boundTop = yMin;
+    boundBottom = yMax;
+    mouseX = clampTo(mouseX, boundLeft, boundRight);
+    mouseY = clampTo(mouseY, boundTop, boundBottom);
+}
+
+int platformReadKey(int* character) {
+    if (!screenShown) return readConsoleKey(character);
+    pumpEvents();
+    if (keys.empty()) return -1;
+    *character = keys.front();
+    keys.pop_front();
+    return 0;
+}
+
+void platformIdle() {
+    presentIfChanged();
+    if (!videoReady) {
+        SDL_Delay(IDLE_WAIT_MS);
+        return;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) {
+        handleEvent(e);
+        pumpEvents();
+    }
+}
+
+uint32_t platformMillis() { return nowMs(); }
+
+// Half the machine's memory, at most 1.5 GiB, so the store's top stays a
+// positive 32-bit address.
+uint32_t platformExtendedMemoryKb() {
+    long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return MAX_EXTENDED_KB;
+    uint64_t kb = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 2 / 1024;
+    return static_cast<uint32_t>(std::min<uint64_t>(kb, MAX_EXTENDED_KB));
+}
+
 std::string platformPrinterPath() { return std::string(); }

@@ -24,7 +24,10 @@ int16_t adapterCode = 0;
 namespace {
 // Kept whole: a host path does not fit the 128 bytes DOS reported.
 std::string startDirectory;
-bool running = false;
+// Where the program stands, so that a close from the host at any moment runs
+// exactly the shut-down that fits.
+enum class Phase { Stopped, Checking, Running };
+Phase phase = Phase::Stopped;
 
 void freeFirstTables() {
     std::free(scratchBuffer);
@@ -56,7 +59,7 @@ int allocateWorkBuffers() {
     return failed;
 }
 
-// Reads keys until Y, y, N or n; 1 to go on.
+// Reads keys until Y, y, N or n, ignoring all others; 1 to go on.
 int askToContinue() {
     for (;;) {
         int c = 0;
@@ -122,6 +125,8 @@ int startUpChecks() {
         printStartupMessage("ERROR... could not initialize the menu system.");
         return 1;
     }
+    // No critical-error handler to install: host file calls return their
+    // errors to the caller and never prompt.
     return 0;
 }
 
@@ -147,11 +152,13 @@ void printStartupMessage(const char* text) {
 }
 
 int runProgram() {
+    phase = Phase::Checking;
     if (startUpChecks() != 0) {
         closeStore();
+        phase = Phase::Stopped;
         return 1;
     }
-    running = true;
+    phase = Phase::Running;
     startScreen();
     runEventLoop();
     shutdownProgram();
@@ -159,8 +166,16 @@ int runProgram() {
 }
 
 void shutdownProgram() {
-    if (!running) return;
-    running = false;
+    if (phase == Phase::Checking) {
+        // Ended at the extended-memory question, still on the text console.
+        phase = Phase::Stopped;
+        freeWorkBuffers();
+        freeFirstTables();
+        closeStore();
+        return;
+    }
+    if (phase != Phase::Running) return;
+    phase = Phase::Stopped;
     setTextMode();
     platformChangeDirectory(startDirectory);   // a failure here is ignored
     freeMenus();

@@ -1,8 +1,12 @@
 // The built-in 8 x 16 font and the text primitives. Text is placed by the x
 // of its first character and its baseline (the cell's bottom row).
 #pragma once
+#include <climits>
 #include <cstdint>
 
+// <climits> may define CHAR_WIDTH as the bit width of char (also 8); here it
+// is the glyph width, and the header is included first so it stays ours.
+#undef CHAR_WIDTH
 constexpr int CHAR_WIDTH = 8;
 constexpr int CHAR_HEIGHT = 16;
 

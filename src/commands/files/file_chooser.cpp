@@ -7,10 +7,9 @@
 
 #include "app/window_table.h"
 #include "display/font.h"
-#include "input/mouse.h"
 #include "ui/controls.h"
 #include "ui/dispatch.h"
-#include "ui/menu.h"
+#include "ui/modal.h"
 #include "ui/message.h"
 #include "windows/image_window.h"
 
@@ -31,8 +30,12 @@ int entryKind(const HostDirectoryEntry& e) {
 
 void fillEntry(NameEntry* entry, const char* name) {
     size_t length = std::strlen(name);
-    for (int i = 0; i < SHOWN_NAME_LENGTH; i++)
-        entry->shown[i] = static_cast<size_t>(i) < length ? name[i] : ' ';
+    // The font has glyphs for printable ASCII only; bytes of other names
+    // show as '?', and the whole name is kept for opening.
+    for (int i = 0; i < SHOWN_NAME_LENGTH; i++) {
+        unsigned char c = static_cast<size_t>(i) < length ? static_cast<unsigned char>(name[i]) : ' ';
+        entry->shown[i] = c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+    }
     entry->shown[SHOWN_NAME_LENGTH] = '\0';
     std::snprintf(entry->name, sizeof entry->name, "%s", name);
 }
@@ -85,7 +88,7 @@ void drawFileList(const FileChooser* c, const DialogItem* items) {
     const DialogItem& list = items[c->fileList];
     int32_t first = firstVisibleEntry(c->fileCount, c->fileSelected);
     std::string blank(SHOWN_NAME_LENGTH, ' ');
-    hideCursor();
+    int shown = beginDrawing();
     for (int32_t row = 0; row < LIST_ROWS; row++) {
         int32_t entry = first + row;
         int32_t x = list.left + CHAR_WIDTH, y = rowBaseline(list, row);
@@ -96,30 +99,30 @@ void drawFileList(const FileChooser* c, const DialogItem* items) {
         else
             drawText(x, y, c->files[entry].shown);
     }
-    showCursor();
+    endDrawing(shown);
 }
 
 void drawDirectoryList(const FileChooser* c, const DialogItem* items) {
     const DialogItem& list = items[c->directoryList];
     int32_t count = c->directoryCount + c->driveCount;
     int32_t first = firstVisibleEntry(count, c->directoryScroll);
-    hideCursor();
+    int shown = beginDrawing();
     for (int32_t row = 0; row < LIST_ROWS; row++)
         drawText(list.left + CHAR_WIDTH, rowBaseline(list, row), directoryRowText(c, first + row).c_str());
-    showCursor();
+    endDrawing(shown);
 }
 
 void drawPathLine() {
-    hideCursor();
+    int shown = beginDrawing();
     drawText(CHOOSER_ORIGIN_X + 20, CHOOSER_ORIGIN_Y + CHAR_HEIGHT, pathLineText().c_str());
-    showCursor();
+    endDrawing(shown);
 }
 
 void redrawItem(DialogItem* item) {
-    hideCursor();
+    int shown = beginDrawing();
     clearItem(item);
     drawItem(item);
-    showCursor();
+    endDrawing(shown);
 }
 
 // The directory or drive at a position of the list becomes current; 1 when
@@ -172,9 +175,9 @@ void fileClicked(FileChooser* c, DialogItem* items) {
     c->fileSelected = entry + 1;
     drawFileList(c, items);
     bar.state = static_cast<int16_t>(c->fileSelected);
-    hideCursor();
+    int shown = beginDrawing();
     drawVerticalThumb(&bar, previous);
-    showCursor();
+    endDrawing(shown);
 }
 }  // namespace
 
@@ -323,19 +326,19 @@ int runChooserLoop(FileChooser* chooser, DialogItem* items, int32_t count, int32
     return failed;
 }
 
-void openChooserDialog(const DialogItem* templ, DialogItem* items, int32_t count, int32_t bottom) {
-    drawPanel(CHOOSER_LEFT, CHOOSER_TOP, CHOOSER_RIGHT, bottom);
+void placeChooserItems(const FileChooser* chooser, const DialogItem* templ, DialogItem* items, int32_t count) {
     placeItems(templ, items, CHOOSER_ORIGIN_X, CHOOSER_ORIGIN_Y, count);
-    setMenusInert();
+    setChooserBars(chooser, items);
+}
+
+void openChooserDialog(DialogItem* items, int32_t count, int32_t bottom) {
+    openDialog(CHOOSER_LEFT, CHOOSER_TOP, CHOOSER_RIGHT, bottom, items, count);
 }
 
 void drawRadioLabels(const DialogItem* items, int32_t first, int32_t last) {
-    hideCursor();
+    int shown = beginDrawing();
     for (int32_t i = first; i <= last; i++) drawText(items[i].right + 10, items[i].bottom + 4, items[i].text);
-    showCursor();
+    endDrawing(shown);
 }
 
-void closeChooserDialog(int32_t bottom) {
-    setMenusLive();
-    repaintArea(CHOOSER_LEFT, CHOOSER_TOP, CHOOSER_RIGHT, bottom);
-}
+void closeChooserDialog(int32_t bottom) { closeDialog(CHOOSER_LEFT, CHOOSER_TOP, CHOOSER_RIGHT, bottom); }

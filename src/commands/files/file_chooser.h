@@ -76,8 +76,10 @@ void titleFromName(const char* name, char* title);
 // repainted. 1 when the chooser ended the command (tables freed).
 int runChooserLoop(FileChooser* chooser, DialogItem* items, int32_t count, int32_t bottom);
 
-// The modal frame: the box drawn, the items placed, the menus inert.
-void openChooserDialog(const DialogItem* templ, DialogItem* items, int32_t count, int32_t bottom);
+// The items placed at the chooser's origin, with the scroll bars set.
+void placeChooserItems(const FileChooser* chooser, const DialogItem* templ, DialogItem* items, int32_t count);
+// The box and the items drawn, the menus inert.
+void openChooserDialog(DialogItem* items, int32_t count, int32_t bottom);
 // Radio labels 10 pixels right of and 4 below each button's corner.
 void drawRadioLabels(const DialogItem* items, int32_t first, int32_t last);
 // The menus live again and the screen under the box repainted.

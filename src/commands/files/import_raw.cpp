@@ -9,7 +9,6 @@
 #include "display/font.h"
 #include "display/palette.h"
 #include "formats/raw.h"
-#include "input/mouse.h"
 #include "store/store.h"
 #include "ui/controls.h"
 #include "ui/message.h"
@@ -48,13 +47,13 @@ struct RawGeometry {
 // The labels sit at x 20 on the fields' baselines; the template keeps them
 // in the text, which drawItems replaces with the values.
 void drawFieldLabels(const DialogItem* items) {
-    hideCursor();
+    int shown = beginDrawing();
     for (int32_t i = 0; i < FIELD_COUNT; i++) {
         const DialogItem& field = items[FIRST_FIELD + i];
         int32_t baseline = field.bottom - (field.bottom - field.top - CHAR_HEIGHT) / 2;
         drawText(CHOOSER_ORIGIN_X + 20, baseline, IMPORT_TEMPLATE[FIRST_FIELD + i].text);
     }
-    showCursor();
+    endDrawing(shown);
 }
 
 RawGeometry readFields(DialogItem* items) {
@@ -105,11 +104,8 @@ int importRawCommand() {
         std::free(items);
         return 1;
     }
-    openChooserDialog(IMPORT_TEMPLATE, items, IMPORT_ITEMS, IMPORT_BOTTOM);
-    setChooserBars(&chooser, items);
-    hideCursor();
-    drawItems(items, IMPORT_ITEMS);
-    showCursor();
+    placeChooserItems(&chooser, IMPORT_TEMPLATE, items, IMPORT_ITEMS);
+    openChooserDialog(items, IMPORT_ITEMS, IMPORT_BOTTOM);
     drawFieldLabels(items);
     drawChooser(&chooser, items);
     if (runChooserLoop(&chooser, items, IMPORT_ITEMS, IMPORT_BOTTOM) != 0) {

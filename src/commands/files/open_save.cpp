@@ -16,7 +16,7 @@
 #include "input/mouse.h"
 #include "ui/controls.h"
 #include "ui/dispatch.h"
-#include "ui/menu.h"
+#include "ui/modal.h"
 #include "ui/message.h"
 #include "windows/image_window.h"
 
@@ -113,17 +113,14 @@ int openIntoNewWindow(const std::string& path, const char* name, int choice) {
 int confirmOverwrite() {
     DialogItem buttons[2];
     placeItems(OVERWRITE_TEMPLATE, buttons, 0, 0, 2);
-    drawPanel(90, 200, 550, 275);
-    hideCursor();
+    openDialog(90, 200, 550, 275, buttons, 2);
+    int shown = beginDrawing();
     drawText(120, 225, "WARNING... That file already exists. Overwrite it?");
-    drawItems(buttons, 2);
-    showCursor();
-    setMenusInert();
+    endDrawing(shown);
     int32_t activeField = -1;
-    while (buttons[0].state != 1 && buttons[1].state != 1) dispatchEvent(buttons, 2, &activeField);
-    setMenusLive();
-    repaintArea(90, 200, 550, 275);
-    return buttons[0].state == 1 ? 1 : 0;
+    int32_t answer = waitForButton(buttons, 2, &activeField);
+    closeDialog(90, 200, 550, 275);
+    return answer == 0 ? 1 : 0;
 }
 
 // Writes the current window; an existing file is replaced only after OK, and
@@ -148,13 +145,12 @@ void setSaveDefaults(DialogItem* items, const char* title) {
         items[i].state = i - SAVE_FIRST_RADIO == defaults.format ? 1 : 0;
 }
 
-void drawSaveDialog(const FileChooser* chooser, DialogItem* items) {
-    hideCursor();
-    drawItems(items, SAVE_ITEMS);
+void drawSaveDialog(const FileChooser* chooser, const DialogItem* items) {
     const DialogItem& name = items[SAVE_NAME_FIELD];
+    int shown = beginDrawing();
     drawText(name.left, name.top - 5, "filename:");
     drawText(name.right + 2, name.bottom - 2, ".");
-    showCursor();
+    endDrawing(shown);
     drawRadioLabels(items, SAVE_FIRST_RADIO, SAVE_LAST_RADIO);
     drawChooser(chooser, items);
 }
@@ -168,10 +164,10 @@ void followRadio(DialogItem* items, int32_t radio, int32_t* activeField) {
         *activeField = -1;
         field.state = 0;
     }
-    hideCursor();
+    int shown = beginDrawing();
     clearItem(&field);
     drawItem(&field);
-    showCursor();
+    endDrawing(shown);
 }
 
 // 0 when the dialog ended with SAVE or CANCEL, 1 when the chooser ended it.
@@ -254,11 +250,8 @@ int openImageCommand() {
         std::free(items);
         return 1;
     }
-    openChooserDialog(OPEN_TEMPLATE, items, OPEN_ITEMS, OPEN_BOTTOM);
-    setChooserBars(&chooser, items);
-    hideCursor();
-    drawItems(items, OPEN_ITEMS);
-    showCursor();
+    placeChooserItems(&chooser, OPEN_TEMPLATE, items, OPEN_ITEMS);
+    openChooserDialog(items, OPEN_ITEMS, OPEN_BOTTOM);
     drawRadioLabels(items, 2, 5);
     drawChooser(&chooser, items);
     if (runChooserLoop(&chooser, items, OPEN_ITEMS, OPEN_BOTTOM) != 0) {
@@ -290,9 +283,9 @@ int saveImageCommand() {
         std::free(items);
         return 1;
     }
-    openChooserDialog(SAVE_TEMPLATE, items, SAVE_ITEMS, SAVE_BOTTOM);
-    setChooserBars(&chooser, items);
+    placeChooserItems(&chooser, SAVE_TEMPLATE, items, SAVE_ITEMS);
     setSaveDefaults(items, windowRecord[currentWindow].title);
+    openChooserDialog(items, SAVE_ITEMS, SAVE_BOTTOM);
     drawSaveDialog(&chooser, items);
     int failed = runSaveLoop(&chooser, items);
     if (failed == 0 && items[0].state == 1) failed = saveTypedName(items);

@@ -1,1 +1,290 @@
-// PENDING
+// VELK reader. The header, the colour table and the coding parameters must be
+// whole and sane, or the file is refused before a block is taken; pixel data
+// that ends early (or a coded stream that turns to nonsense) gives the samples
+// decoded so far and zeros after them.
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/shell.h"
+#include "formats/velk.h"
+#include "formats/velk_header.h"
+#include "input/mouse.h"
+#include "store/store.h"
+#include "ui/message.h"
+
+namespace {
+
+constexpr size_t INPUT_BYTES = 1 << 16;   // the coded stream is read in pieces this large
+constexpr int REFILL_BELOW = 32;           // bits kept ready: two codes of up to 16 bits
+
+struct CodedParameters {
+    int valueWidth;                        // U
+    int runWidth;                          // N
+    uint8_t subtrahend[VELK_DIFFERENCES];  // rank r: (d + 255) - 255, modulo 256
+    uint8_t first;                         // the first sample
+};
+
+struct BitReader {
+    std::FILE* file;
+    uint8_t* buffer;        // INPUT_BYTES read from the file
+    const uint8_t* next;
+    const uint8_t* end;
+    uint64_t bits;          // least significant first; above count: zero or the next bytes' bits
+    int count;
+    int padding;            // zero bits made up after the end of the file
+    int ended;              // no more bytes in the file
+};
+
+// Where the decoder stands in the block, and the meter's line count.
+struct SampleSink {
+    uint8_t* samples;
+    int64_t produced;
+    int64_t total;
+    int64_t width;
+    int64_t nextLineEnd;
+    int32_t linesStored;
+    int32_t lines;
+};
+
+int readBytes(std::FILE* file, void* data, size_t n) { return std::fread(data, 1, n, file) == n ? 0 : 1; }
+
+void fetchInput(BitReader* r) {
+    size_t left = static_cast<size_t>(r->end - r->next);
+    std::memmove(r->buffer, r->next, left);
+    size_t got = std::fread(r->buffer + left, 1, INPUT_BYTES - left, r->file);
+    r->next = r->buffer;
+    r->end = r->buffer + left + got;
+    if (got == 0) r->ended = 1;
+}
+
+void refillSlowly(BitReader* r) {
+    if (!r->ended && r->end - r->next < 8) fetchInput(r);
+    r->bits &= r->count == 0 ? 0 : ~uint64_t{0} >> (64 - r->count);
+    while (r->count < 56) {
+        if (r->next != r->end) {
+            r->bits |= uint64_t{*r->next++} << r->count;
+        } else if (!r->ended) {
+            fetchInput(r);
+            continue;
+        } else {
+            r->padding += 8;
+        }
+        r->count += 8;
+    }
+}
+
+inline void refill(BitReader* r) {
+    if (r->count >= REFILL_BELOW) return;
+    if (r->end - r->next >= 8) {
+        uint64_t word = 0;
+        for (int i = 7; i >= 0; i--) word = word << 8 | r->next[i];
+        r->bits |= word << r->count;
+        r->next += (63 - r->count) >> 3;
+        r->count |= 56;
+        return;
+    }
+    refillSlowly(r);
+}
+
+inline void consume(BitReader* r, int n) {
+    r->bits >>= n;
+    r->count -= n;
+}
+
+// Past the end of the file: the last code read was not all there.
+inline bool overrun(const BitReader* r) { return r->count < r->padding; }
+
+// Sums codes of the width until one is below the limit. Stops early once the
+// sum exceeds cap, which only damaged data reaches.
+uint64_t readEscaped(BitReader* r, int width, uint32_t limit, uint64_t cap) {
+    uint64_t sum = 0;
+    for (;;) {
+        refill(r);
+        uint32_t code = static_cast<uint32_t>(r->bits) & limit;
+        if (code != limit) {
+            consume(r, width);
+            return sum + code;
+        }
+        int ones = std::countr_one(r->bits);
+        if (ones > r->count) ones = r->count;
+        int codes = ones / width;
+        consume(r, codes * width);
+        sum += uint64_t(codes) * limit;
+        if (sum > cap) return sum;
+    }
+}
+
+inline uint64_t readCode(BitReader* r, int width, uint32_t limit, uint64_t cap) {
+    refill(r);
+    uint32_t code = static_cast<uint32_t>(r->bits) & limit;
+    if (code == limit) return readEscaped(r, width, limit, cap);
+    consume(r, width);
+    return code;
+}
+
+void noteLines(SampleSink* s) {
+    if (s->produced < s->nextLineEnd) return;
+    while (s->produced >= s->nextLineEnd && s->linesStored < s->lines) {
+        s->linesStored++;
+        s->nextLineEnd += s->width;
+    }
+    showProgress("", s->linesStored, s->lines, PROGRESS_UPDATE);
+}
+
+void decodeRanks(BitReader* r, const CodedParameters& p, SampleSink* s) {
+    const int u = p.valueWidth;
+    const uint32_t limit = (1u << u) - 1;
+    uint8_t previous = p.first;
+    s->samples[s->produced++] = previous;
+    noteLines(s);
+    while (s->produced < s->total) {
+        uint64_t rank = readCode(r, u, limit, VELK_DIFFERENCES);
+        if (overrun(r) || rank >= VELK_DIFFERENCES) return;
+        previous = static_cast<uint8_t>(previous - p.subtrahend[rank]);
+        s->samples[s->produced++] = previous;
+        noteLines(s);
+    }
+}
+
+// Each group: a count of repeats of the previous sample, then a new sample
+// (U = 8: its value; else its rank); the last count has no sample after it.
+void decodeRuns(BitReader* r, const CodedParameters& p, SampleSink* s) {
+    const int u = p.valueWidth, n = p.runWidth;
+    const uint32_t valueLimit = (1u << u) - 1, runLimit = (1u << n) - 1;
+    uint8_t previous = p.first;
+    s->samples[s->produced++] = previous;
+    noteLines(s);
+    while (s->produced < s->total) {
+        uint64_t left = static_cast<uint64_t>(s->total - s->produced);
+        uint64_t zeros = readCode(r, n, runLimit, left);
+        if (overrun(r)) return;
+        uint64_t copies = zeros < left ? zeros : left;
+        std::memset(s->samples + s->produced, previous, copies);
+        s->produced += static_cast<int64_t>(copies);
+        noteLines(s);
+        if (s->produced == s->total) return;
+        if (u == 8) {
+            refill(r);
+            previous = static_cast<uint8_t>(r->bits);
+            consume(r, 8);
+        } else {
+            uint64_t rank = readCode(r, u, valueLimit, VELK_DIFFERENCES);
+            if (rank >= VELK_DIFFERENCES) return;
+            previous = static_cast<uint8_t>(previous - p.subtrahend[rank]);
+        }
+        if (overrun(r)) return;
+        s->samples[s->produced++] = previous;
+        noteLines(s);
+    }
+}
+
+// 0, or 1 on an I/O error.
+int readCodedSamples(std::FILE* file, uint8_t* input, const CodedParameters& p, SampleSink* s) {
+    BitReader r{file, input, input, input, 0, 0, 0, 0};
+    showProgress("Loading VELK image", 0, 1, PROGRESS_OPEN);
+    if (p.runWidth == 0) decodeRanks(&r, p, s);
+    else decodeRuns(&r, p, s);
+    showProgress("", 0, 0, PROGRESS_CLOSE);
+    std::memset(s->samples + s->produced, 0, static_cast<size_t>(s->total - s->produced));
+    return std::ferror(file) ? 1 : 0;
+}
+
+// 16384-byte pieces through scratchBuffer; 0, or 1 on an I/O error.
+int readRawSamples(std::FILE* file, const ImageWindow* window, int64_t total) {
+    int32_t fullPieces = static_cast<int32_t>(total / SCRATCH_BUFFER_SIZE);
+    showProgress("Loading VELK image", 0, 1, PROGRESS_OPEN);
+    int64_t offset = 0;
+    for (int32_t piece = 1; offset < total; piece++) {
+        size_t want = total - offset < SCRATCH_BUFFER_SIZE ? static_cast<size_t>(total - offset)
+                                                           : SCRATCH_BUFFER_SIZE;
+        size_t got = std::fread(scratchBuffer, 1, want, file);
+        blockMoveToStore(scratchBuffer, window->pixelStart + static_cast<int32_t>(offset),
+                         static_cast<int64_t>(got));
+        offset += static_cast<int64_t>(got);
+        if (got < want) break;
+        if (want == SCRATCH_BUFFER_SIZE) showProgress("", piece, fullPieces, PROGRESS_UPDATE);
+    }
+    std::memset(storeBytes(window->pixelStart + static_cast<int32_t>(offset)), 0,
+                static_cast<size_t>(total - offset));
+    showProgress("", 0, 0, PROGRESS_CLOSE);
+    return std::ferror(file) ? 1 : 0;
+}
+
+// 0 with the parameters, or 1 when they are missing or out of range.
+int readCodedParameters(std::FILE* file, CodedParameters* p) {
+    uint8_t bytes[VELK_CODED_PREAMBLE_BYTES];
+    if (readBytes(file, bytes, sizeof bytes) != 0) return 1;
+    p->valueWidth = getLittle16(bytes);
+    p->runWidth = getLittle16(bytes + 2);
+    for (int r = 0; r < VELK_DIFFERENCES; r++)
+        p->subtrahend[r] = static_cast<uint8_t>(getLittle16(bytes + 4 + 2 * r) - 255);
+    p->first = bytes[VELK_CODED_PREAMBLE_BYTES - 1];
+    return p->valueWidth < 1 || p->valueWidth > 8 || p->runWidth < 0 || p->runWidth > 16;
+}
+
+// Header, colour table and, for coded data, the parameters; 1 when the file
+// cannot be what it claims.
+int readFixedParts(std::FILE* file, ImageWindow* window, VelkHeader* header, CodedParameters* p) {
+    uint8_t bytes[VELK_HEADER_BYTES];
+    uint8_t colours[sizeof window->colours];
+    if (readBytes(file, bytes, sizeof bytes) != 0) return 1;
+    unpackVelkHeader(bytes, header);
+    if (header->compression > 1 || header->pixelsPerLine <= 0 || header->lineCount <= 0 ||
+        header->bandCount <= 0)
+        return 1;
+    if (readBytes(file, colours, sizeof colours) != 0) return 1;
+    if (header->compression == 1 && readCodedParameters(file, p) != 0) return 1;
+    window->bitsPerSample = header->bitsPerSample;
+    window->pixelsPerLine = header->pixelsPerLine;
+    window->lineCount = header->lineCount;
+    window->bandCount = header->bandCount;
+    std::memcpy(window->colours, colours, sizeof colours);
+    window->colourKind = COLOURS_OWN;
+    return 0;
+}
+
+}  // namespace
+
+void unpackVelkHeader(const uint8_t* bytes, VelkHeader* h) {
+    std::memcpy(h->signature, bytes, 4);
+    h->version = getLittle16(bytes + 4);
+    h->compression = getLittle16(bytes + 6);
+    h->bitsPerSample = static_cast<int16_t>(getLittle16(bytes + 8));
+    h->pixelsPerLine = static_cast<int16_t>(getLittle16(bytes + 10));
+    h->lineCount = static_cast<int16_t>(getLittle16(bytes + 12));
+    h->bandCount = static_cast<int16_t>(getLittle16(bytes + 14));
+    std::memcpy(h->reserved, bytes + 16, sizeof h->reserved);
+}
+
+int readVelkImage(const char* path, ImageWindow* window) {
+    hideCursor();
+    std::FILE* file = std::fopen(path, "rb");
+    VelkHeader header;
+    CodedParameters parameters;
+    uint8_t* input = nullptr;
+    const char* message = "ERROR... could not read image file.";
+    if (file != nullptr && readFixedParts(file, window, &header, &parameters) == 0) {
+        int64_t total = int64_t{window->pixelsPerLine} * window->lineCount * window->bandCount;
+        if (header.compression == 1) input = static_cast<uint8_t*>(std::malloc(INPUT_BYTES));
+        if ((header.compression == 1 && input == nullptr) ||
+            allocateImageMemory(total, &window->pixelStart, &window->pixelEnd) != 0) {
+            message = "ERROR... insufficient memory to perform task.";
+        } else {
+            SampleSink sink{storeBytes(window->pixelStart), 0, total, window->pixelsPerLine,
+                            window->pixelsPerLine, 0, window->lineCount * window->bandCount};
+            int failed = header.compression == 1 ? readCodedSamples(file, input, parameters, &sink)
+                                                 : readRawSamples(file, window, total);
+            if (failed) {
+                releaseImageMemory(window->pixelEnd, window->pixelStart);
+                window->pixelStart = window->pixelEnd = 0;
+            } else {
+                message = nullptr;
+            }
+        }
+    }
+    std::free(input);
+    if (file != nullptr) std::fclose(file);
+    if (message != nullptr) showMessage(message);
+    return message != nullptr;
+}

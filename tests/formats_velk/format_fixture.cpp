@@ -1,0 +1,120 @@
+#include "format_fixture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "app/shell.h"
+#include "formats/velk.h"
+#include "store/store.h"
+#include "test_support.h"
+#include "ui/message.h"
+
+void FormatTest::SetUp() {
+    ASSERT_EQ(allocateWindowTable(), 0);
+    resetWindowSlots();
+    resizeStore(int64_t{1} << 28);
+    scratchBuffer = static_cast<uint8_t*>(std::calloc(SCRATCH_BUFFER_SIZE, 1));
+    for (auto& b : lineBuffers) b = static_cast<uint8_t*>(std::calloc(LINE_BUFFER_SIZE, 1));
+    for (auto& t : workTables) t = static_cast<int32_t*>(std::calloc(WORK_TABLE_ENTRIES, sizeof(int32_t)));
+    setBatchMode(1);
+    dir = makeTestDirectory("files");
+}
+
+void FormatTest::TearDown() {
+    for (int s = 0; s < MAX_WINDOWS; s++) closeWindowSlot(s);
+    std::free(scratchBuffer);
+    scratchBuffer = nullptr;
+    for (auto& b : lineBuffers) std::free(b), b = nullptr;
+    for (auto& t : workTables) std::free(t), t = nullptr;
+    closeStore();
+    freeWindowTable();
+}
+
+void FormatTest::resizeStore(int64_t bytes) {
+    for (int s = 0; s < MAX_WINDOWS; s++) closeWindowSlot(s);
+    ASSERT_EQ(openStore(static_cast<int32_t>(STORE_BASE + bytes)), 0);
+}
+
+ImageWindow* FormatTest::freshWindow() {
+    int32_t slot = -1;
+    if (findFreeWindowSlot(&slot) != 0) return nullptr;
+    // Taken at once, so the next call finds another slot.
+    windowKind[slot] = KIND_IMAGE;
+    windowStamp[slot] = nextFrontStamp();
+    ImageWindow* w = &windowRecord[slot];
+    std::memset(w, 0, sizeof *w);
+    return w;
+}
+
+ImageWindow* FormatTest::makeImage(int32_t width, int32_t lines, int32_t bands, const Bytes& samples) {
+    ImageWindow* w = freshWindow();
+    w->bitsPerSample = 8;
+    w->pixelsPerLine = width;
+    w->lineCount = lines;
+    w->bandCount = bands;
+    w->colourKind = COLOURS_OWN;
+    for (int i = 0; i < 768; i++) w->colours[i] = static_cast<uint8_t>(i * 7 + i / 3);
+    std::snprintf(w->title, sizeof w->title, "test");
+    int64_t size = int64_t{width} * lines * bands;
+    EXPECT_EQ(static_cast<int64_t>(samples.size()), size);
+    EXPECT_EQ(allocateImageMemory(size, &w->pixelStart, &w->pixelEnd), 0);
+    std::memcpy(storeBytes(w->pixelStart), samples.data(), samples.size());
+    return w;
+}
+
+Bytes FormatTest::samplesOf(const ImageWindow* w) {
+    if (w->pixelStart == 0) return {};
+    const uint8_t* p = storeBytes(w->pixelStart);
+    return Bytes(p, p + (w->pixelEnd - w->pixelStart));
+}
+
+int FormatTest::saveVelk(const std::string& file, const ImageWindow* window, int compressed) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    int status = writeVelkImage(f, window, compressed);
+    std::fclose(f);
+    return status;
+}
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+namespace {
+uint32_t nextRandom(uint32_t* state) {
+    *state = *state * 1664525u + 1013904223u;
+    return *state >> 8;
+}
+}  // namespace
+
+Bytes photoLike(int32_t width, int32_t lines, int32_t bands, uint32_t seed) {
+    Bytes out;
+    out.reserve(static_cast<size_t>(width) * lines * bands);
+    for (int32_t b = 0; b < bands; b++) {
+        for (int32_t y = 0; y < lines; y++) {
+            for (int32_t x = 0; x < width; x++) {
+                double v = 128 + 60 * std::sin(x * 0.013 + b) * std::cos(y * 0.021) + 30 * std::sin((x + y) * 0.002);
+                int n = static_cast<int>(nextRandom(&seed) % 5) - 2;
+                int s = static_cast<int>(v) + n;
+                out.push_back(static_cast<uint8_t>(s < 0 ? 0 : s > 255 ? 255 : s));
+            }
+        }
+    }
+    return out;
+}
+
+Bytes noise(int64_t count, uint32_t seed) {
+    Bytes out(static_cast<size_t>(count));
+    for (auto& v : out) v = static_cast<uint8_t>(nextRandom(&seed));
+    return out;
+}

@@ -32,7 +32,7 @@ constexpr const char* READ_MESSAGES[] = {
 enum Field {
     F_WIDTH, F_LENGTH, F_BITS, F_COMPRESSION, F_PHOTOMETRIC, F_STRIP_OFFSETS, F_SAMPLES,
     F_ROWS_PER_STRIP, F_BYTE_COUNTS, F_PLANAR, F_COLOUR_CURVES, F_PREDICTOR, F_COLOR_MAP,
-    F_TILES, F_SAMPLE_FORMAT, FIELD_COUNT
+    F_TILES, F_SAMPLE_FORMAT, F_FILL_ORDER, FIELD_COUNT
 };
 
 struct FieldTag {
@@ -50,6 +50,7 @@ constexpr FieldTag FIELD_TAGS[] = {
     {TAG_COLOR_MAP, F_COLOR_MAP},         {TAG_TILE_WIDTH, F_TILES},
     {TAG_TILE_LENGTH, F_TILES},           {TAG_TILE_OFFSETS, F_TILES},
     {TAG_TILE_BYTE_COUNTS, F_TILES},      {TAG_SAMPLE_FORMAT, F_SAMPLE_FORMAT},
+    {TAG_FILL_ORDER, F_FILL_ORDER},
 };
 
 constexpr uint32_t SUPPORTED_COMPRESSIONS[] = {
@@ -81,6 +82,7 @@ struct TiffLayout {
     uint32_t photometric;
     uint32_t planar;
     uint32_t predictor;
+    uint32_t fillOrder;
     uint32_t rowsPerStrip;
     uint64_t stripsPerPlane;
     uint64_t stripCount;
@@ -250,6 +252,7 @@ int checkNewLayout(const TiffSource* source, const TiffDirectory* dir, TiffLayou
     if (status == READ_OK) status = fieldValue(source, dir, F_PLANAR, PLANAR_CHUNKY, &layout->planar);
     if (status == READ_OK) status = fieldValue(source, dir, F_PREDICTOR, PREDICTOR_NONE, &layout->predictor);
     if (status == READ_OK) status = fieldValue(source, dir, F_SAMPLE_FORMAT, 1, &sampleFormat);
+    if (status == READ_OK) status = fieldValue(source, dir, F_FILL_ORDER, 1, &layout->fillOrder);
     if (status == READ_OK)
         status = fieldValue(source, dir, F_PHOTOMETRIC, PHOTOMETRIC_BLACK_IS_ZERO, &layout->photometric);
     if (status != READ_OK) return status;
@@ -320,6 +323,20 @@ void advanceProgress(LoadProgress* progress, int64_t bytes) {
                  PROGRESS_UPDATE);
 }
 
+// Each byte's bits in reverse order.
+constexpr struct ReversedBits {
+    uint8_t of[256];
+    constexpr ReversedBits() : of() {
+        for (int i = 0; i < 256; i++)
+            for (int b = 0; b < 8; b++)
+                if (i & 1 << b) of[i] = static_cast<uint8_t>(of[i] | 0x80 >> b);
+    }
+} REVERSED_BITS;
+
+void reverseBits(uint8_t* data, size_t bytes) {
+    for (size_t i = 0; i < bytes; i++) data[i] = REVERSED_BITS.of[data[i]];
+}
+
 void undoPredictor(uint8_t* data, size_t bytes, size_t rowBytes, size_t stride) {
     for (size_t row = 0; row < bytes; row += rowBytes) {
         uint8_t* p = data + row;
@@ -373,11 +390,13 @@ int decodeStrip(const TiffSource* source, const TiffLayout* layout, TiffBuffers*
     if (coded != 0 && offset >= source->size) return READ_BAD;
     if (coded != 0 && layout->compression == COMPRESSION_NONE) {
         produced = readSome(source, offset, out, coded < decoded ? coded : decoded);
+        if (layout->fillOrder == FILL_ORDER_REVERSED) reverseBits(out, produced);
     } else if (coded != 0) {
         uint64_t got = 0;
         int status = readCodedStrip(source, buffers, offset, coded, &got);
         if (status != READ_OK) return status;
-        const uint8_t* in = buffers->coded;
+        uint8_t* in = buffers->coded;
+        if (layout->fillOrder == FILL_ORDER_REVERSED) reverseBits(in, got);
         int bad = 0;
         if (layout->compression == COMPRESSION_LZW) bad = decodeLzw(in, got, out, decoded, &produced);
         else if (layout->compression == COMPRESSION_PACKBITS) bad = decodePackBits(in, got, out, decoded, &produced);

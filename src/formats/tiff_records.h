@@ -36,6 +36,7 @@ constexpr uint16_t TAG_IMAGE_LENGTH = 257;
 constexpr uint16_t TAG_BITS_PER_SAMPLE = 258;
 constexpr uint16_t TAG_COMPRESSION = 259;
 constexpr uint16_t TAG_PHOTOMETRIC = 262;
+constexpr uint16_t TAG_FILL_ORDER = 266;
 constexpr uint16_t TAG_STRIP_OFFSETS = 273;
 constexpr uint16_t TAG_SAMPLES_PER_PIXEL = 277;
 constexpr uint16_t TAG_ROWS_PER_STRIP = 278;
@@ -68,6 +69,9 @@ constexpr uint32_t PHOTOMETRIC_WHITE_IS_ZERO = 0;
 constexpr uint32_t PHOTOMETRIC_BLACK_IS_ZERO = 1;
 constexpr uint32_t PHOTOMETRIC_RGB = 2;
 constexpr uint32_t PHOTOMETRIC_PALETTE = 3;
+
+// FillOrder: 2 keeps the bits of each stored byte in reverse order.
+constexpr uint32_t FILL_ORDER_REVERSED = 2;
 
 // PlanarConfiguration
 constexpr uint32_t PLANAR_CHUNKY = 1;     // samples of a pixel together

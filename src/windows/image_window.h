@@ -5,6 +5,23 @@
 constexpr int32_t MAX_VIEW_WIDTH = 623;
 constexpr int32_t MAX_VIEW_HEIGHT = 432;
 
+// The records of an image window's item array: seven counted controls and
+// the view-size record after them (left = visible width, top = visible height).
+constexpr int32_t IMAGE_CLOSE_BOX = 0;
+constexpr int32_t IMAGE_TITLE_BAR = 1;
+constexpr int32_t IMAGE_FULL_SCREEN_BOX = 2;
+constexpr int32_t IMAGE_VERTICAL_BAR = 3;
+constexpr int32_t IMAGE_SIZE_BOX = 4;
+constexpr int32_t IMAGE_HORIZONTAL_BAR = 5;
+constexpr int32_t IMAGE_FRAME = 6;
+constexpr int32_t IMAGE_VIEW_SIZE = 7;
+constexpr int32_t IMAGE_WINDOW_ITEMS = 7;     // windowItemCount of an image window
+constexpr int32_t IMAGE_WINDOW_RECORDS = 8;   // records allocated
+
+// The number of scroll positions for an extent of which visible units show:
+// extent - visible + 1, held to what a 16-bit position can count.
+int16_t scrollPositionCount(int32_t extent, int32_t visible);
+
 int layoutImageWindow(int32_t slot);
 void drawImageWindow(int32_t slot, int bringToFront);
 void repaintArea(int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -1,0 +1,196 @@
+// Moving a window by its title bar and resizing an image window by its size
+// box: a rubber band follows the pointer while the left button is held, then
+// the old place is repainted without the window and the window is drawn anew.
+#include "app/window_table.h"
+#include "commands/command_groups.h"
+#include "input/mouse.h"
+#include "platform/platform.h"
+#include "windows/image_window.h"
+
+namespace {
+
+struct Rect {
+    int32_t left, top, right, bottom;
+};
+
+constexpr int32_t MENU_BAR_ROWS = 16;
+// A visible width that holds a 13-character title, and a visible height of 49.
+constexpr int32_t MIN_FRAME_WIDTH = 13 * 8 + 32;
+constexpr int32_t MIN_FRAME_HEIGHT = 80;
+
+int leftAlone(const MouseState& m) { return m.left == 1 && m.right == 0 && m.middle == 0; }
+
+int strictlyInside(const DialogItem& item, int32_t x, int32_t y) {
+    return item.left < x && x < item.right && item.top < y && y < item.bottom;
+}
+
+Rect frameOf(int32_t slot) {
+    const DialogItem& f = windowItems[slot][windowItemCount[slot] - 1];
+    return Rect{f.left, f.top, f.right, f.bottom};
+}
+
+void band(const Rect& r, int draw) {
+    hideCursor();
+    if (draw) drawRubberBand(r.left, r.top, r.right, r.bottom);
+    else eraseRubberBand(r.left, r.top, r.right, r.bottom);
+    showCursor();
+}
+
+void moveBand(const Rect& from, const Rect& to) {
+    hideCursor();
+    eraseRubberBand(from.left, from.top, from.right, from.bottom);
+    drawRubberBand(to.left, to.top, to.right, to.bottom);
+    showCursor();
+}
+
+// The frame moved with the pointer, pushed back inside the screen and below
+// the menu bar.
+Rect dragTarget(const Rect& f, int32_t x, int32_t y, int32_t dx, int32_t dy) {
+    Rect r{x + dx, y + dy, 0, 0};
+    r.right = r.left + (f.right - f.left);
+    r.bottom = r.top + (f.bottom - f.top);
+    if (r.left < 0) {
+        r.right -= r.left;
+        r.left = 0;
+    }
+    if (r.right >= SCREEN_WIDTH) {
+        r.left -= r.right - (SCREEN_WIDTH - 1);
+        r.right = SCREEN_WIDTH - 1;
+    }
+    if (r.top < MENU_BAR_ROWS) {
+        r.bottom += MENU_BAR_ROWS - r.top;
+        r.top = MENU_BAR_ROWS;
+    }
+    if (r.bottom >= SCREEN_HEIGHT) {
+        r.top -= r.bottom - (SCREEN_HEIGHT - 1);
+        r.bottom = SCREEN_HEIGHT - 1;
+    }
+    return r;
+}
+
+int32_t limit(int32_t v, int32_t lo, int32_t hi) {
+    if (v < lo) v = lo;
+    if (v > hi) v = hi;
+    return v;
+}
+
+// The frame with its bottom-right corner at the pointer plus the offsets,
+// no smaller than the minimum and no larger than the image or the screen.
+Rect resizeTarget(const Rect& f, const ImageWindow& image, int32_t x, int32_t y, int32_t dr, int32_t db) {
+    int32_t maxRight = f.left + image.pixelsPerLine + 16;
+    if (maxRight > SCREEN_WIDTH - 1) maxRight = SCREEN_WIDTH - 1;
+    int32_t maxBottom = f.top + image.lineCount + 31;
+    if (maxBottom > SCREEN_HEIGHT - 1) maxBottom = SCREEN_HEIGHT - 1;
+    return Rect{f.left, f.top, limit(x + dr, f.left + MIN_FRAME_WIDTH, maxRight),
+                limit(y + db, f.top + MIN_FRAME_HEIGHT, maxBottom)};
+}
+
+void activate(int32_t slot) {
+    switch (windowKind[slot]) {
+    case KIND_IMAGE: drawImageWindow(slot, 1); break;
+    case KIND_THRESHOLD: thresholdWindow(-1); break;
+    case KIND_PALETTE: {
+        int32_t activeField = -1;
+        paletteWindow(-1, &activeField);
+        break;
+    }
+    default: break;
+    }
+}
+
+void shiftItems(int32_t slot, int32_t dx, int32_t dy) {
+    DialogItem* items = windowItems[slot];
+    for (int32_t i = 0; i < windowItemCount[slot]; i++) {
+        items[i].left += dx;
+        items[i].right += dx;
+        items[i].top += dy;
+        items[i].bottom += dy;
+    }
+}
+
+// Moves the right and bottom edges of an image window's controls by
+// (dr, db), with its view size.
+void stretchItems(DialogItem* items, int32_t dr, int32_t db) {
+    items[IMAGE_TITLE_BAR].right += dr;
+    for (int32_t i : {IMAGE_FULL_SCREEN_BOX, IMAGE_VERTICAL_BAR, IMAGE_SIZE_BOX}) {
+        items[i].left += dr;
+        items[i].right += dr;
+    }
+    items[IMAGE_VERTICAL_BAR].bottom += db;
+    items[IMAGE_SIZE_BOX].top += db;
+    items[IMAGE_SIZE_BOX].bottom += db;
+    items[IMAGE_HORIZONTAL_BAR].top += db;
+    items[IMAGE_HORIZONTAL_BAR].bottom += db;
+    items[IMAGE_HORIZONTAL_BAR].right += dr;
+    items[IMAGE_FRAME].right += dr;
+    items[IMAGE_FRAME].bottom += db;
+    items[IMAGE_VIEW_SIZE].left += dr;
+    items[IMAGE_VIEW_SIZE].top += db;
+}
+
+void refitScrollBar(DialogItem* bar, int32_t extent, int32_t visible) {
+    bar->param = scrollPositionCount(extent, visible);
+    if (bar->state > bar->param) bar->state = bar->param;
+}
+
+}  // namespace
+
+int dragWindow(int32_t slot) {
+    if (windowItems[slot] == nullptr || windowItemCount[slot] < 2) return 1;
+    MouseState m = readMouse();
+    if (!leftAlone(m) || !strictlyInside(windowItems[slot][1], m.x, m.y)) return 1;
+    Rect f = frameOf(slot);
+    int32_t dx = f.left - m.x, dy = f.top - m.y;
+    Rect r = dragTarget(f, m.x, m.y, dx, dy);
+    band(r, 1);
+    int32_t lastX = m.x, lastY = m.y;
+    for (m = readMouse(); leftAlone(m); m = readMouse()) {
+        if (m.x == lastX && m.y == lastY) {
+            platformIdle();
+            continue;
+        }
+        lastX = m.x;
+        lastY = m.y;
+        Rect next = dragTarget(f, m.x, m.y, dx, dy);
+        moveBand(r, next);
+        r = next;
+    }
+    band(r, 0);
+    windowStamp[slot] = -1;
+    repaintArea(f.left, f.top, f.right, f.bottom);
+    shiftItems(slot, r.left - f.left, r.top - f.top);
+    activate(slot);
+    return 0;
+}
+
+int resizeImageWindow(int32_t slot) {
+    DialogItem* items = windowItems[slot];
+    if (items == nullptr) return 1;
+    MouseState m = readMouse();
+    if (!leftAlone(m) || !strictlyInside(items[IMAGE_SIZE_BOX], m.x, m.y)) return 1;
+    const ImageWindow& image = windowRecord[slot];
+    Rect f = frameOf(slot);
+    int32_t dr = f.right - m.x, db = f.bottom - m.y;
+    Rect r = f;
+    band(r, 1);
+    int32_t lastX = m.x, lastY = m.y;
+    for (m = readMouse(); leftAlone(m); m = readMouse()) {
+        if (m.x == lastX && m.y == lastY) {
+            platformIdle();
+            continue;
+        }
+        lastX = m.x;
+        lastY = m.y;
+        Rect next = resizeTarget(f, image, m.x, m.y, dr, db);
+        moveBand(r, next);
+        r = next;
+    }
+    band(r, 0);
+    windowStamp[slot] = -1;
+    repaintArea(f.left, f.top, f.right, f.bottom);
+    stretchItems(items, r.right - f.right, r.bottom - f.bottom);
+    refitScrollBar(&items[IMAGE_VERTICAL_BAR], image.lineCount, items[IMAGE_VIEW_SIZE].top);
+    refitScrollBar(&items[IMAGE_HORIZONTAL_BAR], image.pixelsPerLine, items[IMAGE_VIEW_SIZE].left);
+    drawImageWindow(slot, 1);
+    return 0;
+}

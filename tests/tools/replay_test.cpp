@@ -1,0 +1,158 @@
+// Whole runs of velk-replay, checked from outside: exit status, console
+// output and the screen dumps its scripts take.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string MOUSE_MESSAGE = "ERROR... mouse is not installed.\a\n\n";
+const std::string ADAPTER_MESSAGE = "ERROR... unsupported graphics card installed.\a\n\n";
+const std::string MEMORY_QUESTION =
+    "WARNING... insufficient extended memory to load images.\n"
+    "           consult the users manual for details.\a\n\n"
+    "Do you wish to continue? (press Y or N).\a\n\n";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct ReplayRun {
+    int status;
+    std::string out, err, dir;
+};
+
+// Runs velk-replay with the options on a script of the given text; the
+// script's files land in the run's own directory (its working directory).
+ReplayRun replay(const std::string& options, const std::string& script) {
+    static int runs = 0;
+    ReplayRun r;
+    r.dir = makeTestDirectory("run" + std::to_string(++runs));
+    std::ofstream(r.dir + "/script") << script;
+    r.status = runCommand("cd '" + r.dir + "' && '" VELK_REPLAY_PATH "' " + options + " script >out 2>err");
+    r.out = readFile(r.dir + "/out");
+    r.err = readFile(r.dir + "/err");
+    return r;
+}
+
+TEST(Replay, NoMouseStopsBeforeAnythingElse) {
+    for (const char* options : {"--no-mouse", "--no-mouse --no-display --memory-kb 0"}) {
+        SCOPED_TRACE(options);
+        ReplayRun r = replay(options, "move 1 1\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, MOUSE_MESSAGE);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(Replay, NoDisplayGivesTheAdapterMessageAndTheReason) {
+    ReplayRun r = replay("--no-display --memory-kb 0", "key y\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, ADAPTER_MESSAGE);
+    EXPECT_EQ(r.err, "no display in this run\n");
+}
+
+TEST(Replay, ExtendedMemoryQuestion) {
+    struct Case {
+        const char* kb;
+        const char* script;
+        int status;
+        bool asked, screenShown;
+    };
+    const Case cases[] = {
+        {"64", "type xq7 ?\nkey enter\nkey N\nscreen s.raw\n", 1, true, false},
+        {"64", "type abc\nkey n\n", 1, true, false},
+        {"64", "type ab\nkey enter\nkey Y\nwait 2\nscreen s.raw\n", 0, true, true},
+        {"0", "key y\nscreen s.raw\n", 0, true, true},
+        {"65", "screen s.raw\n", 0, false, true},
+        {"1048576", "screen s.raw\n", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kb) + ": " + c.script);
+        ReplayRun r = replay(std::string("--memory-kb ") + c.kb, c.script);
+        EXPECT_EQ(r.out, c.asked ? MEMORY_QUESTION : "");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(readFile(r.dir + "/s.raw").size(), c.screenShown ? 307200u + 768u : 0u);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+// The arrow as it is drawn: X black, o white, . transparent; hot spot (1, 1).
+constexpr const char* ARROW[16] = {
+    "ooo.............", "oXXo............", "oXXXo...........", "oXXXXo..........",
+    "oXXXXXo.........", "oXXXXXXo........", "oXXXXXXXo.......", "oXXXXXXXXo......",
+    "oXXXXXXXXXo.....", "oXXXXXooooo.....", "oXXooXXo........", "oXo.oXXo........",
+    "oo...oXXo.......", ".....oXXo.......", "......oXXo......", ".......oo.......",
+};
+
+TEST(Replay, StartScreenIsTheDesktopWithTheArrowClippedAtTheOrigin) {
+    ReplayRun r = replay("", "move 0 0\nscreen s.raw\nshot s.png\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string raw = readFile(r.dir + "/s.raw");
+    ASSERT_EQ(raw.size(), 307200u + 768u);
+    auto pixel = [&](int x, int y) { return static_cast<uint8_t>(raw[y * 640 + x]); };
+    // The arrow's first row and column lie off the screen.
+    for (int row = 1; row < 16; row++)
+        for (int col = 1; col < 16; col++) {
+            char a = ARROW[row][col];
+            if (a == '.') continue;
+            ASSERT_EQ(pixel(col - 1, row - 1), a == 'X' ? 0 : 255) << col << "," << row;
+        }
+    // Below the menu bar, everything is the desktop: white where x + y is odd.
+    int wrong = 0;
+    for (int y = 16; y < 480; y++)
+        for (int x = 0; x < 640; x++) {
+            bool underArrow = x < 15 && y < 15 && ARROW[y + 1][x + 1] != '.';
+            if (!underArrow) wrong += pixel(x, y) != ((x + y) % 2 ? 255 : 0);
+        }
+    EXPECT_EQ(wrong, 0) << "pixels off the desktop pattern";
+    // The grey ramp is loaded.
+    for (int i = 0; i < 256; i++)
+        for (int k = 0; k < 3; k++) ASSERT_EQ(static_cast<uint8_t>(raw[307200 + 3 * i + k]), i >> 2);
+    EXPECT_EQ(runCommand("identify -format '%w %h' '" + r.dir + "/s.png' > '" + r.dir + "/size'"), 0);
+    EXPECT_EQ(readFile(r.dir + "/size"), "640 480");
+}
+
+TEST(Replay, UsageAndScriptErrorsExitTwo) {
+    struct Case {
+        const char* options;
+        const char* mention;
+    };
+    const Case cases[] = {
+        {"--bogus", "--bogus"},           {"--memory-kb x1", "--memory-kb"}, {"--memory-kb 99999999999", "--memory-kb"},
+        {"--drive 1=/tmp", "--drive"},    {"--drive A", "--drive"},          {"--cwd /no/such/dir", "/no/such/dir"},
+        {"other-script", "one SCRIPT"},   {"--printer", "--printer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        ReplayRun r = replay(c.options, "move 1 1\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
+    }
+    ReplayRun bad = replay("", "move 1 1\nmove 1\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("line 2: "), std::string::npos) << bad.err;
+    EXPECT_EQ(runCommand("'" VELK_REPLAY_PATH "' >/dev/null 2>&1"), 2);
+    EXPECT_EQ(runCommand("'" VELK_REPLAY_PATH "' /no/such/script >/dev/null 2>&1"), 2);
+}
+
+TEST(Replay, OptionsThatNameHostPlacesAreTaken) {
+    std::string drive = makeTestDirectory("drive");
+    ReplayRun r = replay("--drive C=" + drive + " --drive=d=/ --cwd " + drive + " --printer=print.out", "wait 2\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(Replay, AShotThatCannotBeWrittenFailsTheRun) {
+    ReplayRun r = replay("", "shot no/such/dir/s.png\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no/such/dir/s.png"), std::string::npos) << r.err;
+}
+
+}  // namespace

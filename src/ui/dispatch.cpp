@@ -417,16 +417,17 @@ int selectedInGroup(const DialogItem* items, int group, int32_t count) {
 
 void waitForLeftRelease() {
     MouseState last = readMouse();
-    while (last.left) {
+    for (;;) {
         const MouseState m = readMouse();
-        if (m.x != last.x || m.y != last.y) {
-            if (cursorVisible()) {
-                hideCursor();
-                showCursor();
-            }
-        } else {
+        if (!m.left) return;
+        if (m.x == last.x && m.y == last.y) {
             platformIdle();
+            continue;
         }
         last = m;
+        if (cursorVisible()) {
+            hideCursor();
+            showCursor();
+        }
     }
 }

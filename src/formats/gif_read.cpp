@@ -1,1 +1,415 @@
-// PENDING
+// Reading the first image of a GIF87a or GIF89a file into a window.
+//
+// The LZW codes are decoded straight into the window's block in the order
+// the file gives the rows. Every code's string is a copy of output written
+// earlier (the previous string plus one byte), so the code table keeps only
+// where each string lies and how long it is, and a code becomes one copy.
+// An interlaced image is decoded the same way and its rows are then put in
+// place by a permutation.
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/palette.h"
+#include "formats/colour_table.h"
+#include "formats/gif.h"
+#include "formats/gif_records.h"
+#include "store/store.h"
+#include "ui/message.h"
+
+static_assert(std::endian::native == std::endian::little, "the code reader loads little-endian words");
+
+namespace {
+
+constexpr const char* COULD_NOT_READ = "ERROR... could not read image file.";
+constexpr const char* OUT_OF_MEMORY = "ERROR... insufficient memory to perform task.";
+constexpr const char* LOADING_TITLE = "Loading GIF image";
+
+constexpr size_t INPUT_SIZE = 65536;   // file bytes read at once
+constexpr size_t DATA_SIZE = 65536;    // LZW bytes held at once
+constexpr size_t DATA_SLACK = 16;      // zeros after them, for whole-word loads
+constexpr uint64_t COPY_WIDTH = 16;    // strings this short are copied as one word
+
+// The file, read in large pieces.
+struct GifInput {
+    std::FILE* file;
+    size_t next;       // first unread byte of bytes
+    size_t filled;     // bytes held
+    uint8_t bytes[INPUT_SIZE];
+};
+
+// The image's data sub-blocks, their length bytes taken out.
+struct CodeData {
+    uint8_t* next;       // first unread byte
+    uint8_t* end;        // one past the last byte held
+    int32_t blockLeft;   // bytes of the current sub-block still in the file
+    int ended;           // the terminator or the end of the file was met
+    uint8_t bytes[DATA_SIZE + DATA_SLACK];
+};
+
+// Where the string of each code lies in the output, and its length.
+struct CodeTable {
+    uint32_t start[GIF_MAX_CODES];
+    uint32_t length[GIF_MAX_CODES];
+};
+
+struct GifReader {
+    GifInput input;
+    CodeData data;
+    CodeTable codes;
+};
+
+// Rows in file order and where they belong, for an interlaced image.
+struct InterlaceTables {
+    int32_t* rowOf;      // file row k is image row rowOf[k]
+    uint8_t* placed;     // rows already in place
+    uint8_t* carried;    // one row in transit
+};
+
+// ---- file input -----------------------------------------------------------
+
+int fillInput(GifInput* in) {
+    in->next = 0;
+    in->filled = std::fread(in->bytes, 1, INPUT_SIZE, in->file);
+    return in->filled == 0;
+}
+
+int readByte(GifInput* in, uint8_t* value) {
+    if (in->next == in->filled && fillInput(in)) return 1;
+    *value = in->bytes[in->next++];
+    return 0;
+}
+
+// Copies up to count bytes (or skips them when destination is null); the
+// number had.
+size_t readBytes(GifInput* in, void* destination, size_t count) {
+    size_t got = 0;
+    while (got < count) {
+        if (in->next == in->filled && fillInput(in)) break;
+        size_t take = count - got;
+        if (take > in->filled - in->next) take = in->filled - in->next;
+        if (destination != nullptr) std::memcpy(static_cast<uint8_t*>(destination) + got, in->bytes + in->next, take);
+        in->next += take;
+        got += take;
+    }
+    return got;
+}
+
+// ---- header, tables and extensions ----------------------------------------
+
+// A table of fewer than 256 entries fills the first ones; 254 and 255 become
+// black and white and the entries between keep what the record held.
+int readColourTable(GifInput* in, ImageWindow* window, uint8_t flags) {
+    size_t entries = size_t{1} << ((flags & GIF_TABLE_BITS) + 1);
+    uint8_t table[768];
+    if (readBytes(in, table, 3 * entries) != 3 * entries) return 1;
+    std::memcpy(window->colours, table, 3 * entries);
+    if (entries < 256) {
+        std::memset(window->colours + 3 * 254, 0, 3);
+        std::memset(window->colours + 3 * 255, 255, 3);
+    }
+    window->colourKind = COLOURS_OWN;
+    return 0;
+}
+
+int skipSubBlocks(GifInput* in) {
+    for (;;) {
+        uint8_t length;
+        if (readByte(in, &length)) return 1;
+        if (length == 0) return 0;
+        if (readBytes(in, nullptr, length) != length) return 1;
+    }
+}
+
+// Skips extensions up to the first image separator; 1 when none comes.
+int skipToImage(GifInput* in) {
+    for (;;) {
+        uint8_t introducer, label;
+        if (readByte(in, &introducer)) return 1;
+        if (introducer == GIF_IMAGE) return 0;
+        if (introducer != GIF_EXTENSION || readByte(in, &label) || skipSubBlocks(in)) return 1;
+    }
+}
+
+// Reads up to the image data; 1 when the file holds no usable image.
+int readHeader(GifInput* in, ImageWindow* window, GifImageDescriptor* image) {
+    GifScreenDescriptor screen;
+    if (readBytes(in, &screen, sizeof screen) != sizeof screen) return 1;
+    int hasTable = (screen.flags & GIF_HAS_TABLE) != 0;
+    if (hasTable && readColourTable(in, window, screen.flags)) return 1;
+    if (skipToImage(in) || readBytes(in, image, sizeof *image) != sizeof *image) return 1;
+    if (image->flags & GIF_HAS_TABLE) {
+        if (readColourTable(in, window, image->flags)) return 1;
+        hasTable = 1;
+    }
+    if (!hasTable) {
+        makeGreyRamp(window->colours);
+        window->colourKind = COLOURS_GREY;
+    }
+    window->pixelsPerLine = gifNumber(image->width);
+    window->lineCount = gifNumber(image->height);
+    window->bandCount = 1;
+    window->bitsPerSample = 8;
+    return window->pixelsPerLine <= 0 || window->lineCount <= 0;
+}
+
+// ---- the code stream --------------------------------------------------------
+
+// Keeps the unread bytes and appends sub-block payload behind them.
+void refillData(CodeData* data, GifInput* in) {
+    size_t kept = static_cast<size_t>(data->end - data->next);
+    std::memmove(data->bytes, data->next, kept);
+    data->next = data->bytes;
+    data->end = data->bytes + kept;
+    uint8_t* limit = data->bytes + DATA_SIZE;
+    while (!data->ended && data->end < limit) {
+        if (data->blockLeft == 0) {
+            uint8_t length;
+            if (readByte(in, &length) || length == 0) {
+                data->ended = 1;
+                break;
+            }
+            data->blockLeft = length;
+        }
+        size_t want = static_cast<size_t>(data->blockLeft);
+        if (want > static_cast<size_t>(limit - data->end)) want = static_cast<size_t>(limit - data->end);
+        size_t got = readBytes(in, data->end, want);
+        data->end += got;
+        data->blockLeft -= static_cast<int32_t>(got);
+        if (got < want) data->ended = 1;
+    }
+    std::memset(data->end, 0, DATA_SLACK);
+}
+
+struct BitReader {
+    uint64_t bits;      // unread bits, lowest first
+    int count;          // how many of them are held
+    uint8_t* next;      // the data's next unread byte
+    uint8_t* end;
+};
+
+// Tops the reader up to at least width bits; 1 when the data has ended.
+int fetchBitsSlowly(BitReader* reader, GifReader* gif, int width) {
+    CodeData* data = &gif->data;
+    data->next = reader->next;
+    refillData(data, &gif->input);
+    reader->next = data->next;
+    reader->end = data->end;
+    while (reader->count <= 56 && reader->next < reader->end) {
+        reader->bits |= uint64_t{*reader->next++} << reader->count;
+        reader->count += 8;
+    }
+    return reader->count < width;
+}
+
+inline int fetchBits(BitReader* reader, GifReader* gif, int width) {
+    if (reader->end - reader->next < 8) return fetchBitsSlowly(reader, gif, width);
+    uint64_t word;
+    std::memcpy(&word, reader->next, 8);
+    reader->bits |= word << reader->count;
+    reader->next += (63 - reader->count) >> 3;
+    reader->count |= 56;
+    return 0;
+}
+
+// Copies count bytes from out + from to out + to, from lying before to;
+// room is what the block holds from to on.
+inline void copyString(uint8_t* out, uint64_t to, uint64_t from, uint32_t count, uint64_t room) {
+    if (count <= COPY_WIDTH && room >= COPY_WIDTH) {
+        uint8_t word[COPY_WIDTH];
+        std::memcpy(word, out + from, COPY_WIDTH);
+        std::memcpy(out + to, word, COPY_WIDTH);
+    } else {
+        std::memcpy(out + to, out + from, count);
+    }
+}
+
+struct DecodeResult {
+    uint64_t written;   // output bytes decoded
+    int malformed;      // a code no encoder writes was met
+};
+
+// Decodes codes into out[0, total) until the end code, the end of the data
+// or a full image. Strings past the end are cut; bytes past what was written
+// may hold leftovers of whole-word copies.
+DecodeResult decodeCodes(GifReader* gif, int codeSize, uint8_t* out, uint64_t total, int32_t lineLength,
+                         int32_t lines) {
+    const uint32_t clear = 1u << codeSize, endCode = clear + 1;
+    uint32_t* start = gif->codes.start;
+    uint32_t* length = gif->codes.length;
+    uint32_t nextCode = clear + 2;
+    int width = codeSize + 1;
+    uint32_t mask = (1u << width) - 1;
+    uint64_t position = 0, previousStart = 0;
+    uint32_t previousLength = 0;   // 0: no previous code since the last clear
+    uint64_t reportAt = static_cast<uint64_t>(lineLength);
+    BitReader reader = {0, 0, gif->data.next, gif->data.end};
+    int malformed = 0;
+    while (position < total) {
+        if (reader.count < width && fetchBits(&reader, gif, width)) break;
+        uint32_t code = static_cast<uint32_t>(reader.bits) & mask;
+        reader.bits >>= width;
+        reader.count -= width;
+        uint64_t room = total - position;
+        uint32_t count;
+        if (code > endCode && code < nextCode) {
+            count = length[code];
+            if (count > room) count = static_cast<uint32_t>(room);
+            copyString(out, position, start[code], count, room);
+        } else if (code < clear) {
+            out[position] = static_cast<uint8_t>(code);
+            count = 1;
+        } else if (code == clear) {
+            nextCode = clear + 2;
+            width = codeSize + 1;
+            mask = (1u << width) - 1;
+            previousLength = 0;
+            continue;
+        } else if (code == endCode) {
+            break;
+        } else if (code == nextCode && previousLength != 0) {
+            // The string being defined: the previous one and its own first byte.
+            count = previousLength + 1;
+            if (count > room) count = static_cast<uint32_t>(room);
+            copyString(out, position, previousStart, count < previousLength ? count : previousLength, room);
+            if (count > previousLength) out[position + previousLength] = out[previousStart];
+        } else {
+            malformed = 1;
+            break;
+        }
+        if (previousLength != 0 && nextCode < GIF_MAX_CODES) {
+            start[nextCode] = static_cast<uint32_t>(previousStart);
+            length[nextCode] = previousLength + 1;
+            nextCode++;
+            if (nextCode == (1u << width) && width < GIF_MAX_CODE_WIDTH) {
+                width++;
+                mask = (1u << width) - 1;
+            }
+        }
+        previousStart = position;
+        previousLength = count;
+        position += count;
+        if (position >= reportAt) {
+            uint64_t line = position / static_cast<uint64_t>(lineLength);
+            showProgress(LOADING_TITLE, static_cast<int32_t>(line), lines, PROGRESS_UPDATE);
+            reportAt = (line + 1) * static_cast<uint64_t>(lineLength);
+        }
+    }
+    return {position, malformed};
+}
+
+// ---- interlace ----------------------------------------------------------------
+
+constexpr int32_t PASS_START[4] = {0, 4, 2, 1};
+constexpr int32_t PASS_STEP[4] = {8, 8, 4, 2};
+
+void freeInterlaceTables(InterlaceTables* tables) {
+    std::free(tables->rowOf);
+    std::free(tables->placed);
+    std::free(tables->carried);
+    *tables = {nullptr, nullptr, nullptr};
+}
+
+int allocateInterlaceTables(InterlaceTables* tables, int32_t lineLength, int32_t lines) {
+    tables->rowOf = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * static_cast<size_t>(lines)));
+    tables->placed = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(lines), 1));
+    tables->carried = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(lineLength)));
+    if (tables->rowOf && tables->placed && tables->carried) return 0;
+    freeInterlaceTables(tables);
+    return 1;
+}
+
+// Each of the four passes runs once; a pass that starts below the image
+// gives no rows, so every image height ends.
+void placeInterlacedRows(InterlaceTables* tables, uint8_t* out, int32_t lineLength, int32_t lines) {
+    int32_t k = 0;
+    for (int pass = 0; pass < 4; pass++) {
+        for (int32_t y = PASS_START[pass]; y < lines; y += PASS_STEP[pass]) tables->rowOf[k++] = y;
+    }
+    size_t rowBytes = static_cast<size_t>(lineLength);
+    for (int32_t first = 0; first < lines; first++) {
+        if (tables->placed[first] || tables->rowOf[first] == first) continue;
+        // Follow the cycle through first, carrying one row at a time.
+        std::memcpy(tables->carried, out + static_cast<uint64_t>(first) * rowBytes, rowBytes);
+        for (int32_t row = tables->rowOf[first]; row != first; row = tables->rowOf[row]) {
+            uint8_t* line = out + static_cast<uint64_t>(row) * rowBytes;
+            for (size_t x = 0; x < rowBytes; x++) {
+                uint8_t kept = line[x];
+                line[x] = tables->carried[x];
+                tables->carried[x] = kept;
+            }
+            tables->placed[row] = 1;
+        }
+        std::memcpy(out + static_cast<uint64_t>(first) * rowBytes, tables->carried, rowBytes);
+        tables->placed[first] = 1;
+    }
+}
+
+// ---- the whole read -------------------------------------------------------------
+
+// Decodes the image data into the window's block; the failure's message, or
+// null. Data that ends early leaves zeros after what it gave.
+const char* decodeImage(GifReader* gif, ImageWindow* window, int interlaced) {
+    int32_t lineLength = window->pixelsPerLine, lines = window->lineCount;
+    uint64_t total = static_cast<uint64_t>(lineLength) * static_cast<uint64_t>(lines);
+    InterlaceTables tables = {nullptr, nullptr, nullptr};
+    if (interlaced && allocateInterlaceTables(&tables, lineLength, lines)) return OUT_OF_MEMORY;
+    uint8_t* out = storeBytes(window->pixelStart);
+    uint8_t codeSize = 0;
+    DecodeResult result = {0, 0};
+    if (readByte(&gif->input, &codeSize) == 0) {
+        if (codeSize < 2 || codeSize > GIF_MAX_CODE_WIDTH - 1) result.malformed = 1;
+        else result = decodeCodes(gif, codeSize, out, total, lineLength, lines);
+    }
+    if (!result.malformed) {
+        std::memset(out + result.written, 0, total - result.written);
+        if (interlaced) placeInterlacedRows(&tables, out, lineLength, lines);
+    }
+    freeInterlaceTables(&tables);
+    return result.malformed ? COULD_NOT_READ : nullptr;
+}
+
+GifReader* newReader(std::FILE* file) {
+    GifReader* gif = static_cast<GifReader*>(std::malloc(sizeof(GifReader)));
+    if (gif == nullptr) return nullptr;
+    gif->input.file = file;
+    gif->input.next = gif->input.filled = 0;
+    gif->data.next = gif->data.end = gif->data.bytes;
+    gif->data.blockLeft = 0;
+    gif->data.ended = 0;
+    return gif;
+}
+
+const char* readOpenFile(GifReader* gif, ImageWindow* window, int* meterOpen) {
+    GifImageDescriptor image;
+    if (readHeader(&gif->input, window, &image)) return COULD_NOT_READ;
+    int64_t size = int64_t{window->pixelsPerLine} * window->lineCount;
+    if (allocateImageMemory(size, &window->pixelStart, &window->pixelEnd)) return OUT_OF_MEMORY;
+    showProgress(LOADING_TITLE, 0, 1, PROGRESS_OPEN);
+    *meterOpen = 1;
+    const char* failure = decodeImage(gif, window, (image.flags & GIF_INTERLACED) != 0);
+    if (failure == nullptr) normaliseColourTable(window);
+    return failure;
+}
+
+}  // namespace
+
+int readGifImage(const char* path, ImageWindow* window) {
+    window->pixelStart = window->pixelEnd = 0;
+    const char* failure = nullptr;
+    int meterOpen = 0;
+    GifReader* gif = nullptr;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) failure = COULD_NOT_READ;
+    else if ((gif = newReader(file)) == nullptr) failure = OUT_OF_MEMORY;
+    else failure = readOpenFile(gif, window, &meterOpen);
+    std::free(gif);
+    if (file != nullptr) std::fclose(file);
+    if (meterOpen) showProgress(LOADING_TITLE, window->lineCount, window->lineCount, PROGRESS_CLOSE);
+    if (failure == nullptr) return 0;
+    if (window->pixelStart != 0) releaseImageMemory(window->pixelEnd, window->pixelStart);
+    window->pixelStart = window->pixelEnd = 0;
+    showMessage(failure);
+    return 1;
+}

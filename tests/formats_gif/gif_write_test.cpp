@@ -1,0 +1,191 @@
+// The GIF87a writer: layout, code streams a strict decoder accepts, the code
+// size, the table-full sequence, refused sizes and write errors; and reading
+// back what it wrote.
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "formats/colour_table.h"
+#include "formats/gif.h"
+#include "gif_fixture.h"
+#include "store/store.h"
+
+namespace {
+
+// A table of its own that is dark at 255 and bright at 0, so reading back
+// has to move samples as well as entries.
+Bytes reversedSepia() {
+    Bytes t(768);
+    for (int i = 0; i < 256; i++) {
+        int v = 255 - i;
+        t[3 * i] = static_cast<uint8_t>(v * 9 / 10 + 20);
+        t[3 * i + 1] = static_cast<uint8_t>(v * 8 / 10 + 10);
+        t[3 * i + 2] = static_cast<uint8_t>(v * 6 / 10);
+    }
+    return t;
+}
+
+// 1 + count pixels whose neighbouring pairs never repeat, so every pixel but
+// the first ends a string and gives out one code.
+Bytes distinctPairs(int count) {
+    std::set<int> used;
+    Bytes out{0};
+    for (int i = 0; i < count; i++) {
+        int previous = out.back(), b = (previous + 1) % 256;
+        while (used.count(previous * 256 + b)) b = (b + 1) % 256;
+        used.insert(previous * 256 + b);
+        out.push_back(static_cast<uint8_t>(b));
+    }
+    return out;
+}
+
+struct RoundTrip {
+    const char* name;
+    int32_t width, lines, bands;
+    int16_t bitsPerSample;
+    std::function<Bytes(int64_t)> samples;   // for all bands
+    int codeSize;                            // expected in the file
+};
+
+}  // namespace
+
+TEST_F(GifTest, WrittenFilesDecodeStrictlyAndReadBackAsBandZeroWithTheNormalisedTable) {
+    const RoundTrip cases[] = {
+        {"photo", 301, 207, 1, 8, [](int64_t) { return photoLike(301, 207, 1); }, 8},
+        {"three bands keep band 0", 64, 40, 3, 8, [](int64_t n) { return noise(n, 2); }, 8},
+        {"solid 640 x 480", 640, 480, 1, 8, [](int64_t n) { return Bytes(n, 77); }, 8},
+        {"noise fills the table often", 1000, 37, 1, 8, [](int64_t n) { return noise(n, 3); }, 8},
+        {"1 bit", 97, 13, 1, 1, [](int64_t n) { return noise(n, 4, 2); }, 2},
+        {"4 bits", 50, 20, 1, 4, [](int64_t n) { return noise(n, 5, 16); }, 4},
+        {"4 bits claimed, 8 used", 50, 20, 1, 4,
+         [](int64_t n) {
+             Bytes b = noise(n, 6, 16);
+             b[999] = 200;
+             return b;
+         },
+         8},
+        {"16 bits claimed", 40, 10, 1, 16, [](int64_t n) { return noise(n, 7); }, 8},
+        {"0 bits claimed", 40, 10, 1, 0, [](int64_t n) { return noise(n, 8, 4); }, 2},
+        {"wider than any working buffer", 20000, 2, 1, 8, [](int64_t n) { return noise(n, 9, 3); }, 8},
+        {"one pixel", 1, 1, 1, 8, [](int64_t) { return Bytes{5}; }, 8},
+    };
+    for (const RoundTrip& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t band = int64_t{c.width} * c.lines;
+        Bytes samples = c.samples(band * c.bands);
+        ImageWindow* source = makeImage(c.width, c.lines, c.bands, samples, reversedSepia());
+        source->bitsPerSample = c.bitsPerSample;
+        std::string file = path(std::string(c.name) + ".gif");
+        ASSERT_EQ(saveGif(file, source), 0);
+
+        Bytes bytes = readFile(file);
+        ASSERT_GT(bytes.size(), 793u);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF87a");
+        EXPECT_EQ(bytes[6] | bytes[7] << 8, c.width);
+        EXPECT_EQ(bytes[8] | bytes[9] << 8, c.lines);
+        EXPECT_EQ(bytes[10], 0xF7);
+        EXPECT_EQ(0, std::memcmp(&bytes[13], source->colours, 768));
+        EXPECT_EQ(bytes[781], ',');
+        EXPECT_EQ(bytes[790], 0x07);
+        EXPECT_EQ(bytes[791], c.codeSize);
+        StrictDecode strict = strictDecode(bytes);
+        ASSERT_EQ(strict.error, "");
+        EXPECT_TRUE(strict.pixels == Bytes(samples.begin(), samples.begin() + band));
+        for (size_t b = 0; b + 1 < strict.blockLengths.size(); b++) ASSERT_EQ(strict.blockLengths[b], 255u);
+
+        ImageWindow* expected = makeImage(c.width, c.lines, 1, Bytes(samples.begin(), samples.begin() + band),
+                                          reversedSepia());
+        normaliseColourTable(expected);
+        ImageWindow* read = freshWindow();
+        ASSERT_EQ(loadGif(file, read), 0);
+        EXPECT_EQ(read->pixelsPerLine, c.width);
+        EXPECT_EQ(read->lineCount, c.lines);
+        EXPECT_EQ(read->bandCount, 1);
+        EXPECT_EQ(read->bitsPerSample, 8);
+        EXPECT_EQ(read->colourKind, COLOURS_OWN);
+        EXPECT_TRUE(samplesOf(read) == samplesOf(expected));
+        EXPECT_EQ(0, std::memcmp(read->colours, expected->colours, 768));
+        for (int s = 0; s < MAX_WINDOWS; s++) closeWindowSlot(s);
+    }
+}
+
+// Every length from 1 to 400 pixels at three code sizes crosses each width
+// change, including an end code that falls just where the decoder widens.
+TEST_F(GifTest, EveryShortStreamIsExactlyWhatADecoderReads) {
+    for (int bits : {2, 3, 8}) {
+        for (int n = 1; n <= 400; n++) {
+            Bytes samples = noise(n, static_cast<uint32_t>(n * 31 + bits), 1 << bits);
+            ImageWindow* source = makeImage(n, 1, 1, samples, greyRamp());
+            source->bitsPerSample = static_cast<int16_t>(bits);
+            std::string file = path("short.gif");
+            ASSERT_EQ(saveGif(file, source), 0);
+            StrictDecode strict = strictDecode(readFile(file));
+            ASSERT_EQ(strict.error, "") << bits << " bits, " << n << " pixels";
+            ASSERT_TRUE(strict.pixels == samples) << bits << " bits, " << n << " pixels";
+            closeWindowSlot(0);
+        }
+    }
+}
+
+TEST_F(GifTest, ATableFilledByTheLastPixelEndsWithoutAnEmptyString) {
+    // 3839 pixels give out codes 258..4095: the last pixel fills the table.
+    // One more pixel starts a string after the clear code.
+    for (int extra : {0, 1, 2}) {
+        SCOPED_TRACE(extra);
+        Bytes samples = distinctPairs(3838 + extra);
+        int32_t n = static_cast<int32_t>(samples.size());
+        ImageWindow* source = makeImage(n, 1, 1, samples, greyRamp());
+        std::string file = path("full" + std::to_string(extra) + ".gif");
+        ASSERT_EQ(saveGif(file, source), 0);
+        StrictDecode strict = strictDecode(readFile(file));
+        ASSERT_EQ(strict.error, "");
+        EXPECT_TRUE(strict.pixels == samples);
+        std::vector<uint32_t> tail(strict.codes.end() - 4 - extra, strict.codes.end());
+        std::vector<uint32_t> expected = {samples[3837], samples[3838], 256};
+        if (extra == 1) expected.push_back(samples[3839]);
+        if (extra == 2) expected.push_back(samples[3839]), expected.push_back(samples[3840]);
+        expected.push_back(257);
+        EXPECT_EQ(tail, expected);
+        Bytes colours = coloursOf(source);
+        EXPECT_TRUE(magickColours(file) == colours);
+        EXPECT_TRUE(pillowColours(file) == colours);
+        EXPECT_TRUE(giflibColours(file) == colours);
+        closeWindowSlot(0);
+    }
+}
+
+TEST_F(GifTest, SizesAboveTheFormatsLimitAreRefusedBeforeWriting) {
+    struct Size {
+        int32_t width, lines;
+        int result;
+    };
+    for (Size s : {Size{65536, 1, 1}, Size{1, 65536, 1}, Size{65535, 2, 0}}) {
+        ImageWindow* source = makeImage(s.width, s.lines, 1, Bytes(size_t(s.width) * s.lines, 3), greyRamp());
+        std::string file = path("big.gif");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(saveGif(file, source), s.result);
+        std::string messages = testing::internal::GetCapturedStderr();
+        if (s.result == 1) {
+            EXPECT_EQ(messages, "ERROR... image size too large.\n");
+            EXPECT_TRUE(readFile(file).empty());
+        } else {
+            EXPECT_EQ(messages, "");
+            EXPECT_EQ(strictDecode(readFile(file)).error, "");
+        }
+        closeWindowSlot(0);
+    }
+}
+
+TEST_F(GifTest, AFailedWriteIsReportedAsFailure) {
+    // Small enough to sit in the stream's buffer until the end, and large
+    // enough to fail on the way.
+    for (int32_t width : {8, 2000}) {
+        ImageWindow* source = makeImage(width, 500, 1, noise(int64_t{width} * 500, 11), greyRamp());
+        std::FILE* full = std::fopen("/dev/full", "wb");
+        ASSERT_NE(full, nullptr);
+        EXPECT_EQ(writeGifImage(full, source), 1) << width;
+        std::fclose(full);
+        closeWindowSlot(0);
+    }
+}

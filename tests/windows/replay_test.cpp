@@ -1,0 +1,75 @@
+// Whole runs of the program: New, drag, full screen and close, seen through
+// screen dumps of velk-replay.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+constexpr int W = 640, H = 480, BYTES = W * H;
+
+std::vector<uint8_t> load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint8_t desktop(int x, int y) { return ((x + y) & 1) ? 255 : 0; }
+
+}  // namespace
+
+TEST(WindowReplay, NewDragFullScreenAndCloseRestoreTheScreen) {
+    std::string dir = makeTestDirectory("replay");
+    // Every dump is taken with the pointer parked on the desktop's corner.
+    const std::string park = "move 630 470\nwait 3\n";
+    std::string script =
+        park + "screen " + dir + "/start\n"
+        "drag 75 8 75 58\nwait 3\n"          // FILE -> New
+        "click 248 300\nwait 3\n" +          // OK: 256 x 256, frame (183, 104)-(455, 391)
+        park + "screen " + dir + "/new\n"
+        "drag 250 110 150 60 4\nwait 3\n" +  // by the title bar: to (83, 54)
+        park + "screen " + dir + "/moved\n"
+        "click 348 60\nwait 3\n"             // the full-screen box
+        "screen " + dir + "/full\n"
+        "click 10 300\nwait 3\n" +
+        park + "screen " + dir + "/back\n"
+        "click 90 62\nwait 3\n" +            // the close box
+        park + "screen " + dir + "/closed\n";
+    std::ofstream(dir + "/run.txt") << script;
+    ASSERT_EQ(runCommand(std::string(VELK_REPLAY_PATH) + " " + dir + "/run.txt > " + dir + "/out.txt"), 0);
+
+    std::vector<uint8_t> start = load(dir + "/start"), made = load(dir + "/new"), moved = load(dir + "/moved"),
+                         full = load(dir + "/full"), back = load(dir + "/back"), closed = load(dir + "/closed");
+    for (const auto* d : {&start, &made, &moved, &full, &back, &closed}) ASSERT_EQ(d->size(), size_t{BYTES + 768});
+
+    auto at = [](const std::vector<uint8_t>& s, int x, int y) { return s[y * W + x]; };
+    // The new window: outline at its frame, its white image inside.
+    EXPECT_EQ(at(made, 183, 200), 0);
+    EXPECT_EQ(at(made, 455, 200), 0);
+    EXPECT_EQ(at(made, 300, 391), 0);
+    EXPECT_EQ(at(made, 184 + 100, 120 + 100), 255);
+    EXPECT_EQ(at(made, 182, 200), desktop(182, 200));
+
+    // Moved by (-100, -50): its old right part is desktop again.
+    EXPECT_EQ(at(moved, 83, 200), 0);
+    EXPECT_EQ(at(moved, 355, 200), 0);
+    for (int x = 356; x <= 455; x++) ASSERT_EQ(at(moved, x, 300), desktop(x, 300)) << x;
+    for (int y = 342; y <= 391; y++) ASSERT_EQ(at(moved, 200, y), desktop(200, y)) << y;
+    EXPECT_TRUE(std::equal(start.begin(), start.begin() + 16 * W, moved.begin())) << "menu bar";
+
+    // Full screen: the 256 x 256 image centred at (192, 112) on black.
+    EXPECT_EQ(at(full, 192, 112), 255);
+    EXPECT_EQ(at(full, 447, 367), 255);
+    EXPECT_EQ(at(full, 191, 112), 0);
+    EXPECT_EQ(at(full, 320, 5), 0);
+    EXPECT_EQ(at(full, 448, 367), 0);
+
+    // Back from full screen exactly as before; closed exactly as at the start.
+    EXPECT_TRUE(back == moved);
+    EXPECT_TRUE(closed == start);
+}

@@ -1,0 +1,268 @@
+// Open, Save and Import in whole runs: detection by signature, the five save
+// forms read back by the program and by peers, the overwrite question, the
+// names Save refuses, and Import's refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "replay_support.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int NAME_LEFT = 323, NAME_RIGHT = 395, NAME_Y = 205;
+constexpr int FIELD_LEFT = 239, FIELD_RIGHT = 287;
+int fieldY(int k) { return 264 + 20 * k; }   // HEADER, PIXELS, LINES, BANDS
+constexpr int QUESTION_OK_X = 230, QUESTION_CANCEL_X = 410, QUESTION_Y = 250;
+
+int indexOf(const std::vector<std::string>& v, const std::string& name) {
+    for (size_t i = 0; i < v.size(); i++)
+        if (v[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+// Selects the file at list index k (the bar's down arrow k times) and opens
+// it with the radio button given (0 AUTO DETECT).
+void openFile(Script& s, int k, int radio = 0) {
+    s.fileMenu(0);
+    for (int i = 0; i < k; i++) s.click(FILE_BAR_X, BAR_DOWN_Y);
+    if (radio != 0) s.click(RADIO_X, radioY(radio));
+    s.click(OPEN_BUTTON_X, OPEN_BUTTON_Y);
+}
+
+void saveAs(Script& s, int radio, const std::string& name) {
+    s.fileMenu(4).click(RADIO_X, radioY(radio)).retype(NAME_LEFT, NAME_RIGHT, NAME_Y, name);
+    s.click(SAVE_BUTTON_X, OPEN_BUTTON_Y);
+}
+
+std::set<std::string> names(const fs::path& dir) {
+    std::set<std::string> s;
+    for (const auto& e : fs::directory_iterator(dir)) s.insert(e.path().filename().string());
+    return s;
+}
+
+// The grey samples of a file as Pillow reads them.
+std::vector<uint8_t> pillowSamples(const std::string& path) {
+    std::string out = path + ".pillow";
+    std::string py = path + ".py";
+    std::ofstream(py) << "import sys\nfrom PIL import Image\n"
+                         "im = Image.open(sys.argv[1]).convert('L')\n"
+                         "open(sys.argv[2], 'wb').write(bytes(im.getdata()))\n";
+    if (runCommand("/usr/bin/python3 " + py + " " + path + " " + out) != 0) return {};
+    return readFile(out);
+}
+
+std::vector<uint8_t> magickSamples(const std::string& path) {
+    std::string out = path + ".gray";
+    if (runCommand("convert " + path + " -depth 8 gray:" + out + " 2>/dev/null") != 0) return {};
+    return readFile(out);
+}
+
+// A source TIFF of the samples written by Pillow.
+void writeSourceTiff(const std::string& path) {
+    std::string raw = path + ".raw", py = path + ".py";
+    writeFile(raw, sampleImage());
+    std::ofstream(py) << "import sys\nfrom PIL import Image\n"
+                         "Image.frombytes('L', (100, 100), open(sys.argv[1], 'rb').read()).save(sys.argv[2])\n";
+    ASSERT_EQ(runCommand("/usr/bin/python3 " + py + " " + raw + " " + path), 0);
+}
+}  // namespace
+
+TEST(OpenReplay, AutoDetectGoesBySignatureNotExtension) {
+    std::string base = makeTestDirectory("detect");
+    fs::path a = fs::path(base) / "A";
+    fs::create_directories(a);
+    std::vector<uint8_t> samples = sampleImage();
+    std::string tiff = base + "/source.tif";
+    writeSourceTiff(tiff);
+    std::string py = base + "/gif.py";
+    std::ofstream(py) << "import sys\nfrom PIL import Image\n"
+                         "p = Image.frombytes('P', (100, 100), open(sys.argv[1], 'rb').read())\n"
+                         "p.putpalette([v for i in range(256) for v in (i, i, i)])\n"
+                         "p.save(sys.argv[2], optimize=False)\n";
+    ASSERT_EQ(runCommand("/usr/bin/python3 " + py + " " + tiff + ".raw " + (a / "G.TIF").string()), 0);
+    fs::copy_file(tiff, a / "I.GIF");
+    ASSERT_EQ(runCommand("convert " + tiff + " -define tiff:endian=msb " + (a / "M.VLK").string()), 0);
+    writeVelkFile((a / "V.GIF").string(), samples, SAMPLE_SIZE, SAMPLE_SIZE);
+    writeFile((a / "X.GIF").string(), {'N', 'O', 'P', 'E', 0, 1, 2, 3});
+    ASSERT_EQ(readFile((a / "I.GIF").string())[0], 'I');
+    ASSERT_EQ(readFile((a / "M.VLK").string())[0], 'M');
+
+    std::vector<std::string> files, dirs;
+    chooserListing(a.string(), a.string(), &files, &dirs);
+    ASSERT_EQ(files.size(), 5u);
+
+    // The unknown signature first, while no window is open.
+    Script unknown;
+    openFile(unknown, indexOf(files, "X.GIF"));
+    unknown.screen(base + "/unknown.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y).screen(base + "/after.scr");
+    ASSERT_EQ(replay(a.string(), unknown), 0);
+    EXPECT_NE(messageShown(readScreen(base + "/unknown.scr"), "ERROR... automatic file detection failed."), "");
+    EXPECT_TRUE(showsDesktop(readScreen(base + "/after.scr"), 100, 100, 540, 400));
+
+    Script known;
+    const char* good[] = {"G.TIF", "I.GIF", "M.VLK", "V.GIF"};
+    for (const char* name : good) {
+        openFile(known, indexOf(files, name));
+        known.screen(base + "/" + name + ".scr");
+    }
+    ASSERT_EQ(replay(a.string(), known), 0);
+    for (const char* name : good) {
+        ScreenDump s = readScreen(base + "/" + name + ".scr");
+        EXPECT_TRUE(showsSamples(s, samples)) << name;
+        EXPECT_GE(findText(s, 197, 276, 330, name), 0) << name;   // the title
+    }
+}
+
+TEST(SaveReplay, FiveFormsOpenAgainAndPeersAgree) {
+    std::string base = makeTestDirectory("save");
+    fs::path a = fs::path(base) / "A";
+    fs::create_directories(a);
+    std::vector<uint8_t> samples = sampleImage();
+    writeSourceTiff(base + "/SOURCE.TIF");
+    fs::copy_file(base + "/SOURCE.TIF", a / "SOURCE.TIF");
+
+    Script save;
+    openFile(save, 0);
+    save.fileMenu(4).screen(base + "/defaults.scr").click(SAVE_BUTTON_X, CANCEL_BUTTON_Y);
+    for (int k = 0; k < 5; k++) saveAs(save, k, "OUT" + std::to_string(k));
+    std::string out;
+    ASSERT_EQ(replay(a.string(), save, "", "", &out), 0) << out;
+
+    // The title SOURCE.TIF proposes SOURCE, TIF and the TIFF button.
+    ScreenDump defaults = readScreen(base + "/defaults.scr");
+    EXPECT_EQ(textAt(defaults, NAME_LEFT + 4, 213, 8), "SOURCE  ");
+    EXPECT_EQ(textAt(defaults, 410, 213, 3), "TIF");
+    for (int k = 0; k < 5; k++) EXPECT_EQ(defaults.at(198, 255 + 20 * k + 5), k == 3 ? 0 : 255) << k;
+
+    // Each button gave its extension; nothing else was left behind.
+    EXPECT_EQ(names(a), (std::set<std::string>{"SOURCE.TIF", "OUT0.VLK", "OUT1.VLK", "OUT2.GIF", "OUT3.TIF",
+                                               "OUT4.IMG"}));
+    EXPECT_EQ(readFile((a / "OUT4.IMG").string()), samples);
+    std::vector<uint8_t> velk = readFile((a / "OUT0.VLK").string());
+    ASSERT_EQ(velk.size(), 1024 + samples.size());
+    EXPECT_EQ(std::vector<uint8_t>(velk.begin() + 1024, velk.end()), samples);
+    EXPECT_LT(readFile((a / "OUT1.VLK").string()).size(), velk.size());
+    for (const char* peer : {"OUT2.GIF", "OUT3.TIF"}) {
+        EXPECT_EQ(pillowSamples((a / peer).string()), samples) << peer;
+        EXPECT_EQ(magickSamples((a / peer).string()), samples) << peer;
+    }
+    for (const auto& e : fs::directory_iterator(a))
+        if (e.path().extension() == ".pillow" || e.path().extension() == ".gray" || e.path().extension() == ".py")
+            fs::remove(e.path());
+
+    // Open them again; the binary one through Import with HEADER 0.
+    std::vector<std::string> files, dirs;
+    chooserListing(a.string(), a.string(), &files, &dirs);
+    Script reopen;
+    for (int k = 0; k < 4; k++) {
+        std::string name = "OUT" + std::to_string(k) + (k < 2 ? ".VLK" : k == 2 ? ".GIF" : ".TIF");
+        openFile(reopen, indexOf(files, name));
+        reopen.screen(base + "/" + name + ".scr");
+    }
+    reopen.fileMenu(1);
+    for (int i = 0; i < indexOf(files, "OUT4.IMG"); i++) reopen.click(FILE_BAR_X, BAR_DOWN_Y);
+    reopen.retype(FIELD_LEFT, FIELD_RIGHT, fieldY(0), "0");
+    reopen.retype(FIELD_LEFT, FIELD_RIGHT, fieldY(1), "100");
+    reopen.retype(FIELD_LEFT, FIELD_RIGHT, fieldY(2), "100");
+    reopen.click(OPEN_BUTTON_X, OPEN_BUTTON_Y).screen(base + "/OUT4.IMG.scr");
+    ASSERT_EQ(replay(a.string(), reopen, "", "", &out), 0) << out;
+    for (const char* name : {"OUT0.VLK", "OUT1.VLK", "OUT2.GIF", "OUT3.TIF", "OUT4.IMG"})
+        EXPECT_TRUE(showsSamples(readScreen(base + "/" + name + ".scr"), samples)) << name;
+}
+
+TEST(SaveReplay, OverwriteAsksAndCancelKeepsTheFile) {
+    std::string base = makeTestDirectory("overwrite");
+    fs::path a = fs::path(base) / "A";
+    fs::create_directories(a);
+    writeSourceTiff(base + "/SOURCE.TIF");
+    fs::copy_file(base + "/SOURCE.TIF", a / "SOURCE.TIF");
+    std::vector<uint8_t> kept = {'k', 'e', 'e', 'p'};
+    writeFile((a / "OUT.GIF").string(), kept);
+    std::vector<std::string> files, dirs;
+    chooserListing(a.string(), a.string(), &files, &dirs);
+
+    Script s;
+    openFile(s, indexOf(files, "SOURCE.TIF"));
+    saveAs(s, 2, "OUT");
+    s.screen(base + "/question.scr").click(QUESTION_CANCEL_X, QUESTION_Y).screen(base + "/cancelled.scr");
+    ASSERT_EQ(replay(a.string(), s), 0);
+    ScreenDump question = readScreen(base + "/question.scr");
+    std::string text = "WARNING... That file already exists. Overwrite it?";
+    EXPECT_EQ(textAt(question, 120, 225, static_cast<int>(text.size())), text);
+    EXPECT_EQ(textAt(question, 190 + (80 - 16) / 2, 258, 2), "OK");
+    EXPECT_EQ(textAt(question, 370 + (80 - 48) / 2, 258, 6), "CANCEL");
+    EXPECT_EQ(question.at(90, 237), 0);    // the panel's border
+    EXPECT_EQ(question.at(550, 237), 0);
+    EXPECT_EQ(readFile((a / "OUT.GIF").string()), kept);
+    EXPECT_EQ(names(a), (std::set<std::string>{"SOURCE.TIF", "OUT.GIF"}));
+    EXPECT_EQ(messageShown(readScreen(base + "/cancelled.scr"), "ERROR... could not write file."), "");
+
+    Script again;
+    openFile(again, indexOf(files, "SOURCE.TIF"));
+    saveAs(again, 2, "OUT");
+    again.click(QUESTION_OK_X, QUESTION_Y);
+    ASSERT_EQ(replay(a.string(), again), 0);
+    EXPECT_EQ(pillowSamples((a / "OUT.GIF").string()), sampleImage());
+}
+
+TEST(SaveReplay, BadNamesAreRefusedBeforeWriting) {
+    std::string base = makeTestDirectory("names");
+    fs::path a = fs::path(base) / "A";
+    fs::create_directories(a / "SUB");
+    writeSourceTiff(base + "/SOURCE.TIF");
+    fs::copy_file(base + "/SOURCE.TIF", a / "SOURCE.TIF");
+    Script s;
+    openFile(s, 0);
+    const char* typed[] = {"", "SUB/X", "A\\B"};
+    for (int i = 0; i < 3; i++) {
+        saveAs(s, 2, typed[i]);
+        s.screen(base + "/refused" + std::to_string(i) + ".scr").click(MESSAGE_OK_X, MESSAGE_OK_Y);
+    }
+    s.fileMenu(4).click(RADIO_X, radioY(2)).retype(NAME_LEFT, NAME_RIGHT, NAME_Y, "A");
+    s.line("key ctrl+a").line("type B").click(SAVE_BUTTON_X, OPEN_BUTTON_Y);
+    s.screen(base + "/refused3.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y);
+    ASSERT_EQ(replay(a.string(), s), 0);
+    for (int i = 0; i < 4; i++)
+        EXPECT_NE(messageShown(readScreen(base + "/refused" + std::to_string(i) + ".scr"),
+                               "ERROR... could not create file."),
+                  "")
+            << i;
+    EXPECT_EQ(names(a), (std::set<std::string>{"SOURCE.TIF", "SUB"}));
+    EXPECT_TRUE(fs::is_empty(a / "SUB"));
+}
+
+TEST(ImportReplay, CancelAndBadValuesLeaveNoWindowShortFilesGiveZeros) {
+    std::string base = makeTestDirectory("import");
+    fs::path a = fs::path(base) / "A";
+    fs::create_directories(a);
+    std::vector<uint8_t> head = {4, 8, 12, 16, 20, 24, 28, 32, 36, 40};
+    writeFile((a / "SHORT.IMG").string(), head);
+
+    Script s;
+    s.fileMenu(1).click(OPEN_BUTTON_X, CANCEL_BUTTON_Y).screen(base + "/cancel.scr");
+    s.fileMenu(1).retype(FIELD_LEFT, FIELD_RIGHT, fieldY(1), "0").click(OPEN_BUTTON_X, OPEN_BUTTON_Y);
+    s.screen(base + "/zero.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y);
+    s.fileMenu(1);
+    for (int k = 1; k <= 3; k++) s.retype(FIELD_LEFT, FIELD_RIGHT, fieldY(k), "99999");
+    s.click(OPEN_BUTTON_X, OPEN_BUTTON_Y).screen(base + "/huge.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y);
+    s.screen(base + "/nowindow.scr");
+    s.fileMenu(1).retype(FIELD_LEFT, FIELD_RIGHT, fieldY(0), "0");
+    s.retype(FIELD_LEFT, FIELD_RIGHT, fieldY(1), "100").retype(FIELD_LEFT, FIELD_RIGHT, fieldY(2), "100");
+    s.click(OPEN_BUTTON_X, OPEN_BUTTON_Y).screen(base + "/short.scr");
+    std::string out;
+    ASSERT_EQ(replay(a.string(), s, "", "", &out), 0) << out;
+
+    EXPECT_TRUE(showsDesktop(readScreen(base + "/cancel.scr"), 100, 100, 540, 400));
+    EXPECT_NE(messageShown(readScreen(base + "/zero.scr"), "ERROR... image specified is too small."), "");
+    EXPECT_NE(messageShown(readScreen(base + "/huge.scr"), "ERROR... insufficient memory to perform task."), "");
+    EXPECT_TRUE(showsDesktop(readScreen(base + "/nowindow.scr"), 100, 100, 540, 400));
+    std::vector<uint8_t> expected(SAMPLE_SIZE * SAMPLE_SIZE, 0);
+    std::copy(head.begin(), head.end(), expected.begin());
+    EXPECT_TRUE(showsSamples(readScreen(base + "/short.scr"), expected));
+}

@@ -219,7 +219,8 @@ int duplicateImageCommand() {
     to.bitsPerSample = from.bitsPerSample;
     to.colourKind = from.colourKind;
     std::memcpy(to.colours, from.colours, sizeof to.colours);
-    std::snprintf(to.title, sizeof to.title, "%.13s", from.title);
+    std::memcpy(to.title, from.title, sizeof to.title - 1);
+    to.title[sizeof to.title - 1] = '\0';
     blockMoveWithinStore(from.pixelStart, to.pixelStart, from.pixelEnd - from.pixelStart);
     const DialogItem& frame = windowItems[source][count - 1];
     int32_t dx = duplicateShift(frame.right, SCREEN_WIDTH - 1);

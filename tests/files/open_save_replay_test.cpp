@@ -266,3 +266,36 @@ TEST(ImportReplay, CancelAndBadValuesLeaveNoWindowShortFilesGiveZeros) {
     std::copy(head.begin(), head.end(), expected.begin());
     EXPECT_TRUE(showsSamples(readScreen(base + "/short.scr"), expected));
 }
+
+// With room in the store for one 100 x 100 image only, a GIF whose codes
+// turn to nonsense after its block was taken must give the block back, or
+// the good file after it could not be opened.
+TEST(OpenReplay, FailedLoadLeavesNoWindowAndReturnsItsMemory) {
+    std::string base = makeTestDirectory("failed");
+    fs::path a = fs::path(base) / "A";
+    fs::create_directories(a);
+    std::string py = base + "/gif.py";
+    writeFile(base + "/samples.raw", sampleImage());
+    std::ofstream(py) << "import sys\nfrom PIL import Image\n"
+                         "p = Image.frombytes('P', (100, 100), open(sys.argv[1], 'rb').read())\n"
+                         "p.putpalette([v for i in range(256) for v in (i, i, i)])\n"
+                         "p.save(sys.argv[2], optimize=False)\n";
+    ASSERT_EQ(runCommand("/usr/bin/python3 " + py + " " + base + "/samples.raw " + (a / "GOOD.GIF").string()), 0);
+    std::vector<uint8_t> bad = readFile((a / "GOOD.GIF").string());
+    const size_t descriptor = 13 + 768;
+    ASSERT_EQ(bad.at(descriptor), 0x2c);
+    for (size_t i = descriptor + 12; i < descriptor + 12 + 200; i++) bad.at(i) = 0xff;   // undefined codes
+    writeFile((a / "BAD.GIF").string(), bad);
+    std::vector<std::string> files, dirs;
+    chooserListing(a.string(), a.string(), &files, &dirs);
+
+    Script s;
+    openFile(s, indexOf(files, "BAD.GIF"));
+    s.screen(base + "/message.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y).screen(base + "/nowindow.scr");
+    openFile(s, indexOf(files, "GOOD.GIF"));
+    s.screen(base + "/good.scr");
+    ASSERT_EQ(replay(a.string(), s, "--memory-kb 80"), 0);
+    EXPECT_GE(findText(readScreen(base + "/message.scr"), 225, 100, 300, "ERROR... "), 0);
+    EXPECT_TRUE(showsDesktop(readScreen(base + "/nowindow.scr"), 100, 100, 540, 400));
+    EXPECT_TRUE(showsSamples(readScreen(base + "/good.scr"), sampleImage()));
+}

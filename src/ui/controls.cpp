@@ -75,8 +75,8 @@ void drawField(const DialogItem* f) {
     drawText(f->left + 4, f->bottom - ((f->bottom - f->top) - 16) / 2, shown);
 }
 
-// How far the arrow's slanted side stands from its straight side on the
-// n-th of e rows: a triangle pointing outwards from the bar.
+// The two arrows of a bar: a straight side inside each end box and a slanted
+// side that steps out by k pixels a row to the tip and back again.
 void drawArrows(const DialogItem* bar, int vertical) {
     const int32_t d = vertical ? bar->right - bar->left : bar->bottom - bar->top;
     const int32_t e = d - 5;

@@ -73,3 +73,34 @@ TEST(WindowReplay, NewDragFullScreenAndCloseRestoreTheScreen) {
     EXPECT_TRUE(back == moved);
     EXPECT_TRUE(closed == start);
 }
+
+TEST(WindowReplay, APressOnAWindowBehindBringsItToTheFront) {
+    std::string dir = makeTestDirectory("front");
+    const std::string park = "move 630 470\nwait 3\n";
+    std::string script =
+        "drag 75 8 75 58\nwait 3\nclick 248 300\nwait 3\n"   // New: frame (183, 104)-(455, 391)
+        "drag 75 8 75 74\nwait 3\n" +                       // Duplicate: frame (203, 124)-(475, 411)
+        park + "screen " + dir + "/two\n"
+        "click 190 110\nwait 3\n" +                         // the first window's close box, behind
+        park + "screen " + dir + "/front\n"
+        "click 190 110\nwait 3\n" +                         // now it closes the first window
+        park + "screen " + dir + "/closed\n";
+    std::ofstream(dir + "/run.txt") << script;
+    ASSERT_EQ(runCommand(std::string(VELK_REPLAY_PATH) + " " + dir + "/run.txt > " + dir + "/out.txt"), 0);
+    std::vector<uint8_t> two = load(dir + "/two"), front = load(dir + "/front"), closed = load(dir + "/closed");
+    for (const auto* d : {&two, &front, &closed}) ASSERT_EQ(d->size(), size_t{BYTES + 768});
+    auto at = [](const std::vector<uint8_t>& s, int x, int y) { return s[y * W + x]; };
+    // The first window's right outline lies inside the copy's image until
+    // the first comes to the front; the first is not closed by that press.
+    EXPECT_EQ(at(two, 455, 300), 255);
+    EXPECT_EQ(at(two, 475, 300), 0);
+    EXPECT_EQ(at(front, 455, 300), 0);
+    EXPECT_EQ(at(front, 475, 300), 0);
+    EXPECT_EQ(at(front, 465, 300), 255);
+    // Closed: the copy is whole again, the first window's corner is desktop.
+    EXPECT_EQ(at(closed, 455, 300), 255);
+    EXPECT_EQ(at(closed, 203, 200), 0);
+    EXPECT_EQ(at(closed, 190, 110), desktop(190, 110));
+    for (int y = 124; y <= 411; y++)
+        for (int x = 203; x <= 475; x++) ASSERT_EQ(at(closed, x, y), at(two, x, y)) << x << ", " << y;
+}

@@ -44,12 +44,20 @@ inline void refill(BitReader* r) {
     }
 }
 
-// Copies an earlier string forward; source and destination may overlap
-// (a code defined by its own use repeats the previous string's first byte).
+// Copies an earlier string that ends at or before o. Pieces of 16 bytes
+// where the room allows (bytes past the string's end are overwritten by the
+// strings that follow); the last piece is loaded first, so every load meets
+// whole earlier stores and none waits on a store of this copy.
 inline void copyString(uint8_t* out, size_t o, size_t start, size_t length, size_t outBytes) {
-    size_t distance = o - start;
-    if (distance >= 8 && length + 8 <= outBytes - o) {
-        for (size_t i = 0; i < length; i += 8) std::memcpy(out + o + i, out + start + i, 8);
+    if (length + 16 <= outBytes - o) {
+        size_t last = (length - 1) & ~size_t{15};
+        uint8_t tail[16], piece[16];
+        std::memcpy(tail, out + start + last, 16);
+        for (size_t i = 0; i < last; i += 16) {
+            std::memcpy(piece, out + start + i, 16);
+            std::memcpy(out + o + i, piece, 16);
+        }
+        std::memcpy(out + o + last, tail, 16);
         return;
     }
     if (length > outBytes - o) length = outBytes - o;
@@ -81,6 +89,7 @@ int decodeLzw(const uint8_t* in, size_t inBytes, uint8_t* out, size_t outBytes, 
         }
         if (code == LZW_END) break;
         size_t start, length;
+        int repeatsFirst = 0;   // the code being defined: the previous string and its first byte
         if (code < LZW_CLEAR) {
             start = o;
             length = 1;
@@ -90,6 +99,7 @@ int decodeLzw(const uint8_t* in, size_t inBytes, uint8_t* out, size_t outBytes, 
         } else if (code == nextCode && previousLength != 0) {
             start = previousStart;
             length = previousLength + 1;
+            repeatsFirst = 1;
         } else {
             status = 1;   // a code not yet defined
             break;
@@ -99,8 +109,14 @@ int decodeLzw(const uint8_t* in, size_t inBytes, uint8_t* out, size_t outBytes, 
             nextCode++;
             if (nextCode >= (1u << width) - 1 && width < LZW_MAX_WIDTH) width++;
         }
-        if (code < LZW_CLEAR) out[o] = static_cast<uint8_t>(code);
-        else copyString(out, o, start, length, outBytes);
+        if (code < LZW_CLEAR) {
+            out[o] = static_cast<uint8_t>(code);
+        } else if (repeatsFirst) {
+            copyString(out, o, start, length - 1, outBytes);
+            if (length - 1 < outBytes - o) out[o + length - 1] = out[o];
+        } else {
+            copyString(out, o, start, length, outBytes);
+        }
         previousStart = o;
         previousLength = length;
         o += length;

@@ -57,6 +57,10 @@ constexpr uint32_t SUPPORTED_COMPRESSIONS[] = {
     COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_DEFLATE, COMPRESSION_PACKBITS, COMPRESSION_DEFLATE_OLD,
 };
 
+// Strips are read through a window of at least this many bytes of the file,
+// so that small strips cost no system call each.
+constexpr uint64_t WINDOW_BYTES = 1 << 20;
+
 // Compressed strips without byte counts are read to the end of the file, but
 // never more than this many times their decoded size (no codec expands more).
 constexpr uint64_t ESTIMATE_FACTOR = 2;
@@ -97,8 +101,11 @@ struct TiffBuffers {
     uint32_t* offsets;
     uint32_t* byteCounts;
     uint8_t* strip;        // one decoded chunky strip
-    uint8_t* coded;        // one strip's compressed bytes
-    size_t codedCapacity;
+    uint8_t* window;       // the file's bytes from windowStart: coded strips are read through it
+    uint64_t windowStart;
+    uint64_t windowBytes;
+    size_t windowCapacity;
+    DeflateStream* inflater;
 };
 
 // Progress in bytes of the block, shown only when the percentage moves.
@@ -358,15 +365,28 @@ void scatterSamples(const TiffLayout* layout, const uint8_t* strip, uint32_t row
     }
 }
 
-// Up to bytes coded bytes at offset into buffers->coded; the count in *got.
-int readCodedStrip(const TiffSource* source, TiffBuffers* buffers, uint64_t offset, uint64_t bytes, uint64_t* got) {
-    if (bytes > buffers->codedCapacity) {
-        std::free(buffers->coded);
-        buffers->coded = static_cast<uint8_t*>(std::malloc(bytes));
-        buffers->codedCapacity = buffers->coded != nullptr ? bytes : 0;
-        if (buffers->coded == nullptr) return READ_NO_MEMORY;
+// The file's bytes [offset, offset + n), fewer at its end, through the
+// window; *got says how many. The window holds them with FillOrder undone.
+int fileBytes(const TiffSource* source, const TiffLayout* layout, TiffBuffers* buffers, uint64_t offset, uint64_t n,
+              const uint8_t** bytes, uint64_t* got) {
+    uint64_t rest = source->size - offset;   // the callers have offset < size
+    if (n > rest) n = rest;
+    if (offset < buffers->windowStart || offset + n > buffers->windowStart + buffers->windowBytes) {
+        uint64_t want = n > WINDOW_BYTES ? n : WINDOW_BYTES;
+        if (want > buffers->windowCapacity) {
+            std::free(buffers->window);
+            buffers->window = static_cast<uint8_t*>(std::malloc(want));
+            buffers->windowCapacity = buffers->window != nullptr ? want : 0;
+            buffers->windowBytes = 0;
+            if (buffers->window == nullptr) return READ_NO_MEMORY;
+        }
+        buffers->windowStart = offset;
+        buffers->windowBytes = readSome(source, offset, buffers->window, want);
+        if (layout->fillOrder == FILL_ORDER_REVERSED) reverseBits(buffers->window, buffers->windowBytes);
     }
-    *got = readSome(source, offset, buffers->coded, bytes);
+    uint64_t held = buffers->windowStart + buffers->windowBytes - offset;
+    *bytes = buffers->window + (offset - buffers->windowStart);
+    *got = n < held ? n : held;
     return READ_OK;
 }
 
@@ -388,19 +408,22 @@ int decodeStrip(const TiffSource* source, const TiffLayout* layout, TiffBuffers*
     uint64_t coded = codedBytes(source, layout, buffers, k, decoded);
     size_t produced = 0;
     if (coded != 0 && offset >= source->size) return READ_BAD;
-    if (coded != 0 && layout->compression == COMPRESSION_NONE) {
-        produced = readSome(source, offset, out, coded < decoded ? coded : decoded);
+    if (coded > decoded && layout->compression == COMPRESSION_NONE) coded = decoded;
+    if (coded >= WINDOW_BYTES / 2 && layout->compression == COMPRESSION_NONE) {
+        // Large and plain: straight from the file into place.
+        produced = readSome(source, offset, out, coded);
         if (layout->fillOrder == FILL_ORDER_REVERSED) reverseBits(out, produced);
     } else if (coded != 0) {
+        const uint8_t* in = nullptr;
         uint64_t got = 0;
-        int status = readCodedStrip(source, buffers, offset, coded, &got);
+        int status = fileBytes(source, layout, buffers, offset, coded, &in, &got);
         if (status != READ_OK) return status;
-        uint8_t* in = buffers->coded;
-        if (layout->fillOrder == FILL_ORDER_REVERSED) reverseBits(in, got);
         int bad = 0;
-        if (layout->compression == COMPRESSION_LZW) bad = decodeLzw(in, got, out, decoded, &produced);
+        produced = got;
+        if (layout->compression == COMPRESSION_NONE) std::memcpy(out, in, got);
+        else if (layout->compression == COMPRESSION_LZW) bad = decodeLzw(in, got, out, decoded, &produced);
         else if (layout->compression == COMPRESSION_PACKBITS) bad = decodePackBits(in, got, out, decoded, &produced);
-        else bad = decodeDeflate(in, got, out, decoded, &produced);
+        else bad = decodeDeflate(&buffers->inflater, in, got, out, decoded, &produced);
         if (bad) return READ_BAD;
     }
     if (layout->predictor == PREDICTOR_HORIZONTAL)
@@ -465,7 +488,8 @@ int loadPixels(const TiffSource* source, const TiffDirectory* dir, const TiffLay
     std::free(buffers.offsets);
     std::free(buffers.byteCounts);
     std::free(buffers.strip);
-    std::free(buffers.coded);
+    std::free(buffers.window);
+    endDeflate(buffers.inflater);
     if (status == READ_OK && layout->photometric == PHOTOMETRIC_WHITE_IS_ZERO)
         invertBand(window->pixelStart, int64_t{layout->width} * layout->length);
     return status;

@@ -84,18 +84,20 @@ TEST(OpenReplay, AutoDetectGoesBySignatureNotExtension) {
     std::ofstream(py) << "import sys\nfrom PIL import Image\n"
                          "p = Image.frombytes('P', (100, 100), open(sys.argv[1], 'rb').read())\n"
                          "p.putpalette([v for i in range(256) for v in (i, i, i)])\n"
-                         "p.save(sys.argv[2], optimize=False)\n";
+                         "p.save(sys.argv[2], format='GIF', optimize=False)\n";
     ASSERT_EQ(runCommand("/usr/bin/python3 " + py + " " + tiff + ".raw " + (a / "G.TIF").string()), 0);
     fs::copy_file(tiff, a / "I.GIF");
     ASSERT_EQ(runCommand("convert " + tiff + " -define tiff:endian=msb " + (a / "M.VLK").string()), 0);
     writeVelkFile((a / "V.GIF").string(), samples, SAMPLE_SIZE, SAMPLE_SIZE);
     writeFile((a / "X.GIF").string(), {'N', 'O', 'P', 'E', 0, 1, 2, 3});
+    fs::copy_file(a / "G.TIF", a / "a-long-host-name.gif");
+    ASSERT_EQ(readFile((a / "G.TIF").string())[0], 'G');
     ASSERT_EQ(readFile((a / "I.GIF").string())[0], 'I');
     ASSERT_EQ(readFile((a / "M.VLK").string())[0], 'M');
 
     std::vector<std::string> files, dirs;
     chooserListing(a.string(), a.string(), &files, &dirs);
-    ASSERT_EQ(files.size(), 5u);
+    ASSERT_EQ(files.size(), 6u);
 
     // The unknown signature first, while no window is open.
     Script unknown;
@@ -111,12 +113,20 @@ TEST(OpenReplay, AutoDetectGoesBySignatureNotExtension) {
         openFile(known, indexOf(files, name));
         known.screen(base + "/" + name + ".scr");
     }
+    // The GIF button by hand; the window takes 13 characters of the name.
+    openFile(known, indexOf(files, "a-long-host-name.gif"), 1);
+    known.screen(base + "/long.scr");
     ASSERT_EQ(replay(a.string(), known), 0);
     for (const char* name : good) {
         ScreenDump s = readScreen(base + "/" + name + ".scr");
         EXPECT_TRUE(showsSamples(s, samples)) << name;
         EXPECT_GE(findText(s, 197, 276, 330, name), 0) << name;   // the title
     }
+    ScreenDump longName = readScreen(base + "/long.scr");
+    EXPECT_TRUE(showsSamples(longName, samples));
+    // Centred on the 87-pixel bar from 276: 13 characters start at 268, and
+    // their middle part is clear of the boxes at both ends.
+    EXPECT_EQ(textAt(longName, 268 + 2 * 8, 197, 9), "long-host");
 }
 
 TEST(SaveReplay, FiveFormsOpenAgainAndPeersAgree) {
@@ -279,7 +289,7 @@ TEST(OpenReplay, FailedLoadLeavesNoWindowAndReturnsItsMemory) {
     std::ofstream(py) << "import sys\nfrom PIL import Image\n"
                          "p = Image.frombytes('P', (100, 100), open(sys.argv[1], 'rb').read())\n"
                          "p.putpalette([v for i in range(256) for v in (i, i, i)])\n"
-                         "p.save(sys.argv[2], optimize=False)\n";
+                         "p.save(sys.argv[2], format='GIF', optimize=False)\n";
     ASSERT_EQ(runCommand("/usr/bin/python3 " + py + " " + base + "/samples.raw " + (a / "GOOD.GIF").string()), 0);
     std::vector<uint8_t> bad = readFile((a / "GOOD.GIF").string());
     const size_t descriptor = 13 + 768;

@@ -168,3 +168,24 @@ TEST_F(WindowTest, TheWindowShowsTheDesktopAndEndsOnClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// SDL would fall back on a driver that shows nothing; the program must say
+// there is no screen instead of running unseen.
+TEST(WindowlessHost, NoDisplayIsTheAdaptersFailure) {
+    std::string velk = std::string(VELK_BINARY_DIR) + "/velk";
+    if (!exists(velk)) GTEST_SKIP() << "velk not built";
+    std::string dir = makeTestDirectory("nodisplay");
+    int status = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "
+                            "timeout 60 '" + velk + "' >'" + dir + "/out' 2>'" + dir + "/err'");
+    EXPECT_EQ(status, 1);
+    std::ifstream out(dir + "/out"), err(dir + "/err");
+    std::string o((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    std::string e((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(o, "ERROR... unsupported graphics card installed.\a\n\n");
+    EXPECT_EQ(e.rfind("no display could be opened", 0), 0u) << e;
+    EXPECT_EQ(e.find('\n'), e.size() - 1) << "one line of reason";
+}
+
+}  // namespace

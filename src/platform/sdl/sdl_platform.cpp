@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -216,6 +217,22 @@ int failScreen(const char* what) {
     return 0;
 }
 
+// SDL falls back on drivers that show nothing; a program there would run
+// unseen, so they count only when asked for by name.
+int invisibleDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return 1;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return 0;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && std::strcmp(asked, driver) == 0 ? 0 : 1;
+}
+
+std::string noDisplayReason() {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        return "no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return "no display could be opened: the display named in DISPLAY or WAYLAND_DISPLAY cannot be reached";
+}
+
 // Twice the size when the desktop has room for it with the window's frame.
 int initialScale() {
     SDL_Rect usable;
@@ -229,8 +246,22 @@ int initialScale() {
 // found out before the program goes on.
 int platformDetectScreen() {
     if (window != nullptr) return 1;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return failScreen("no display could be opened");
+    // Without a Wayland display, go straight to X: the Wayland library would
+    // print its own complaint before SDL moved on.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::string why = SDL_GetError();
+        failScreen("");
+        screenFailure = noDisplayReason() + " (" + why + ")";
+        return 0;
+    }
     videoReady = true;
+    if (invisibleDriver()) {
+        failScreen("");
+        screenFailure = noDisplayReason();
+        return 0;
+    }
     int scale = initialScale();
     window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
                               SCREEN_HEIGHT * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);

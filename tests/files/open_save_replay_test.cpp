@@ -228,6 +228,7 @@ TEST(SaveReplay, BadNamesAreRefusedBeforeWriting) {
     writeSourceTiff(base + "/SOURCE.TIF");
     fs::copy_file(base + "/SOURCE.TIF", a / "SOURCE.TIF");
     Script s;
+    s.fileMenu(4).screen(base + "/noimage.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y);
     openFile(s, 0);
     const char* typed[] = {"", "SUB/X", "A\\B"};
     for (int i = 0; i < 3; i++) {
@@ -238,6 +239,7 @@ TEST(SaveReplay, BadNamesAreRefusedBeforeWriting) {
     s.line("key ctrl+a").line("type B").click(SAVE_BUTTON_X, OPEN_BUTTON_Y);
     s.screen(base + "/refused3.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y);
     ASSERT_EQ(replay(a.string(), s), 0);
+    EXPECT_NE(messageShown(readScreen(base + "/noimage.scr"), "ERROR... no image has been selected."), "");
     for (int i = 0; i < 4; i++)
         EXPECT_NE(messageShown(readScreen(base + "/refused" + std::to_string(i) + ".scr"),
                                "ERROR... could not create file."),
@@ -308,4 +310,24 @@ TEST(OpenReplay, FailedLoadLeavesNoWindowAndReturnsItsMemory) {
     EXPECT_GE(findText(readScreen(base + "/message.scr"), 225, 100, 300, "ERROR... "), 0);
     EXPECT_TRUE(showsDesktop(readScreen(base + "/nowindow.scr"), 100, 100, 540, 400));
     EXPECT_TRUE(showsSamples(readScreen(base + "/good.scr"), sampleImage()));
+}
+
+// Save's directory list moves where the file goes; a radio button takes the
+// keyboard from the extension field, so keys typed after it change nothing.
+TEST(SaveReplay, TheDialogNavigatesAndRadiosTakeTheExtension) {
+    std::string base = makeTestDirectory("navigate");
+    fs::path a = fs::path(base) / "A";
+    fs::create_directories(a / "SUB");
+    writeSourceTiff(base + "/SOURCE.TIF");
+    fs::copy_file(base + "/SOURCE.TIF", a / "SOURCE.TIF");
+    Script s;
+    openFile(s, 0);
+    s.fileMenu(4).click(420, NAME_Y).click(RADIO_X, radioY(2)).line("type X");
+    s.click(FILE_ROW_X, listRowY(0)).screen(base + "/sub.scr");   // SUB, at the file list's place
+    s.retype(NAME_LEFT, NAME_RIGHT, NAME_Y, "INSUB").click(SAVE_BUTTON_X, OPEN_BUTTON_Y);
+    ASSERT_EQ(replay(a.string(), s), 0);
+    EXPECT_EQ(textAt(readScreen(base + "/sub.scr"), 183, 151, 6), "A:\\SUB");
+    EXPECT_EQ(names(a), (std::set<std::string>{"SOURCE.TIF", "SUB"}));
+    EXPECT_EQ(names(a / "SUB"), (std::set<std::string>{"INSUB.GIF"}));
+    EXPECT_EQ(pillowSamples((a / "SUB" / "INSUB.GIF").string()), sampleImage());
 }

@@ -256,6 +256,11 @@ int platformHostPath(const char* dosPath, std::string* hostPath) {
     return 0;
 }
 
+int platformPathExists(const std::string& hostPath) {
+    struct stat st;
+    return lstat(hostPath.c_str(), &st) == 0 ? 1 : 0;
+}
+
 int platformOpenDirectory(HostDirectorySearch* search) {
     search->handle = nullptr;
     search->atDriveRoot = 0;

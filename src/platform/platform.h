@@ -129,6 +129,9 @@ int platformChangeDosDirectory(const char* dosPath);
 // The host path a DOS path names; 1 when it names nothing (no such drive,
 // above the drive's root, a "/" in a component).
 int platformHostPath(const char* dosPath, std::string* hostPath);
+// 1 when something of that name is there (a file the program cannot read, a
+// link or a directory too), 0 when not.
+int platformPathExists(const std::string& hostPath);
 // Opens the current directory of the current drive: 0 with the search open,
 // 1 when it cannot be read. Next: 0 with search->entry filled, 1 at the end.
 int platformOpenDirectory(HostDirectorySearch* search);

@@ -73,6 +73,10 @@ TEST_F(Drives, ListingFollowsTheAttributeRules) {
         }
     std::free(files);
     std::free(directories);
+    // Save asks before replacing whatever is there, listed or not.
+    EXPECT_EQ(platformPathExists((d / "DANGLE").string()), 1);
+    EXPECT_EQ(platformPathExists((d / "RO.GIF").string()), 1);
+    EXPECT_EQ(platformPathExists((d / "MISSING").string()), 0);
 
     // Below the root ".." is listed; an empty directory has no files and no
     // table.

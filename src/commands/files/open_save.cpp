@@ -124,12 +124,11 @@ int confirmOverwrite() {
 }
 
 // Writes the current window; an existing file is replaced only after OK, and
-// only once the new one is whole (saveImageFile writes beside it first).
+// only once the new one is whole (saveImageFile writes beside it first). A
+// file the program may not read is still asked about: the rename would
+// replace it all the same.
 int saveImage(const std::string& path, int format) {
-    if (std::FILE* existing = std::fopen(path.c_str(), "rb")) {
-        std::fclose(existing);
-        if (confirmOverwrite() == 0) return 0;
-    }
+    if (platformPathExists(path) && confirmOverwrite() == 0) return 0;
     hideCursor();
     int failed = saveImageFile(path.c_str(), &windowRecord[currentWindow], format);
     showCursor();

@@ -83,7 +83,7 @@ double cpuSeconds(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-struct WindowTest : testing::Test {
+struct RealWindowTest : testing::Test {
     pid_t server = -1, program = -1;
     std::string display, dir;
 
@@ -116,7 +116,7 @@ struct WindowTest : testing::Test {
     std::string x(const std::string& command) { return output("DISPLAY=" + display + " " + command); }
 };
 
-TEST_F(WindowTest, TheWindowShowsTheDesktopAndEndsOnClose) {
+TEST_F(RealWindowTest, TheWindowShowsTheDesktopAndEndsOnClose) {
     std::string velk = std::string(VELK_BINARY_DIR) + "/velk";
     const char* argv[] = {velk.c_str(), nullptr};
     program = spawn(argv, dir + "/velk.log", display);

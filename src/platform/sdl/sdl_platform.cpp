@@ -188,8 +188,15 @@ void handleEvent(const SDL_Event& e) {
     }
 }
 
+// A loop reads the mouse and the keyboard on every pass; asking the host
+// more than once a millisecond only costs system calls.
+uint32_t lastPump = 0;
+
 void pumpEvents() {
     if (!videoReady) return;
+    uint32_t now = nowMs();
+    if (now == lastPump) return;
+    lastPump = now;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
 }
@@ -352,8 +359,9 @@ void platformIdle() {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) {
         handleEvent(e);
-        pumpEvents();
+        while (SDL_PollEvent(&e)) handleEvent(e);
     }
+    lastPump = nowMs();
 }
 
 uint32_t platformMillis() { return nowMs(); }

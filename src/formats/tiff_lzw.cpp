@@ -2,7 +2,8 @@
 // wide, 256 clears the table, 257 ends the strip, and the width grows one
 // code early (once 511, 1023 and 2047 entries are in use). The table keeps
 // each string as the place where it first came out in this strip and its
-// length, so emitting a code is a copy from earlier output, not a prefix walk.
+// length, so emitting a code is a copy from earlier output, not a prefix walk;
+// strings of one repeated byte (flat areas) are filled instead.
 #include <cstring>
 
 #include "formats/tiff_records.h"
@@ -16,10 +17,20 @@ constexpr uint32_t LZW_CODES = 4096;
 constexpr int LZW_MIN_WIDTH = 9;
 constexpr int LZW_MAX_WIDTH = 12;
 
-struct LzwString {
-    uint32_t start;    // offset in the strip's output of its first occurrence
-    uint32_t length;
-};
+// A string, packed in 64 bits so that an entry is stored and loaded whole:
+//   bits  0..31  offset in the strip's output of its first occurrence
+//   bits 32..47  length, at most 4096 - 258 + 1
+//   bits 48..55  1 when it is one byte repeated (filled, not copied)
+//   bits 56..63  its first byte
+using LzwString = uint64_t;
+
+constexpr LzwString lzwString(uint64_t start, uint64_t length, uint64_t isRun, uint64_t first) {
+    return start | length << 32 | isRun << 48 | first << 56;
+}
+constexpr uint32_t stringStart(LzwString s) { return static_cast<uint32_t>(s); }
+constexpr size_t stringLength(LzwString s) { return static_cast<uint16_t>(s >> 32); }
+constexpr int stringIsRun(LzwString s) { return static_cast<uint8_t>(s >> 48); }
+constexpr uint8_t stringFirst(LzwString s) { return static_cast<uint8_t>(s >> 56); }
 
 // The next code's bits at the top of a 64-bit window.
 struct BitReader {
@@ -64,16 +75,29 @@ inline void copyString(uint8_t* out, size_t o, size_t start, size_t length, size
     for (size_t i = 0; i < length; i++) out[o + i] = out[start + i];
 }
 
+// A run of one byte, in pieces of 16 where the room allows.
+inline void fillRun(uint8_t* out, size_t o, uint8_t value, size_t length, size_t outBytes) {
+    if (length + 16 <= outBytes - o) {
+        uint64_t pattern = value * 0x0101010101010101ull;
+        for (size_t i = 0; i < length; i += 16) {
+            std::memcpy(out + o + i, &pattern, 8);
+            std::memcpy(out + o + i + 8, &pattern, 8);
+        }
+        return;
+    }
+    std::memset(out + o, value, length < outBytes - o ? length : outBytes - o);
+}
+
 }  // namespace
 
 int decodeLzw(const uint8_t* in, size_t inBytes, uint8_t* out, size_t outBytes, size_t* produced) {
     // Offsets are kept in 32 bits; strips are bounded by the store, far below.
-    static_assert(sizeof(LzwString) == 8);
     LzwString table[LZW_CODES];
     BitReader reader{in, in + inBytes, 0, 0};
     uint32_t nextCode = LZW_FIRST;
     int width = LZW_MIN_WIDTH;
-    size_t o = 0, previousStart = 0, previousLength = 0;   // length 0: no previous code
+    size_t o = 0;
+    LzwString previous = 0;   // length 0: no previous code
     int status = 0;
     while (o < outBytes) {
         refill(&reader);
@@ -84,41 +108,42 @@ int decodeLzw(const uint8_t* in, size_t inBytes, uint8_t* out, size_t outBytes, 
         if (code == LZW_CLEAR) {
             nextCode = LZW_FIRST;
             width = LZW_MIN_WIDTH;
-            previousLength = 0;
+            previous = 0;
             continue;
         }
         if (code == LZW_END) break;
-        size_t start, length;
+        LzwString current;
         int repeatsFirst = 0;   // the code being defined: the previous string and its first byte
+        size_t previousLength = stringLength(previous);
         if (code < LZW_CLEAR) {
-            start = o;
-            length = 1;
+            current = lzwString(o, 1, 1, code);
         } else if (code < nextCode) {
-            start = table[code].start;
-            length = table[code].length;
+            current = table[code];
         } else if (code == nextCode && previousLength != 0) {
-            start = previousStart;
-            length = previousLength + 1;
+            current = previous + (uint64_t{1} << 32);
             repeatsFirst = 1;
         } else {
             status = 1;   // a code not yet defined
             break;
         }
         if (previousLength != 0 && nextCode < LZW_CODES) {
-            table[nextCode] = {static_cast<uint32_t>(previousStart), static_cast<uint32_t>(previousLength + 1)};
+            uint64_t isRun = stringIsRun(previous) && stringFirst(current) == stringFirst(previous);
+            table[nextCode] = lzwString(stringStart(previous), previousLength + 1, isRun, stringFirst(previous));
             nextCode++;
             if (nextCode >= (1u << width) - 1 && width < LZW_MAX_WIDTH) width++;
         }
-        if (code < LZW_CLEAR) {
-            out[o] = static_cast<uint8_t>(code);
+        size_t length = stringLength(current);
+        if (length == 1) {
+            out[o] = stringFirst(current);
+        } else if (stringIsRun(current)) {
+            fillRun(out, o, stringFirst(current), length, outBytes);
         } else if (repeatsFirst) {
-            copyString(out, o, start, length - 1, outBytes);
-            if (length - 1 < outBytes - o) out[o + length - 1] = out[o];
+            copyString(out, o, stringStart(current), length - 1, outBytes);
+            if (length - 1 < outBytes - o) out[o + length - 1] = stringFirst(current);
         } else {
-            copyString(out, o, start, length, outBytes);
+            copyString(out, o, stringStart(current), length, outBytes);
         }
-        previousStart = o;
-        previousLength = length;
+        previous = (current & ~uint64_t{0xffffffff}) | o;
         o += length;
     }
     *produced = o < outBytes ? o : outBytes;

@@ -344,23 +344,59 @@ void reverseBits(uint8_t* data, size_t bytes) {
     for (size_t i = 0; i < bytes; i++) data[i] = REVERSED_BITS.of[data[i]];
 }
 
+// One row's horizontal differences summed back, a running total per sample
+// of a pixel held in a register (each byte waits on the one a pixel before).
+void undoGreyDifferences(uint8_t* p, size_t n) {
+    uint8_t sum = n > 0 ? p[0] : 0;
+    for (size_t i = 1; i < n; i++) p[i] = sum = static_cast<uint8_t>(sum + p[i]);
+}
+
+void undoRgbDifferences(uint8_t* p, size_t n) {
+    if (n < 3) return;
+    uint8_t r = p[0], g = p[1], b = p[2];
+    size_t i = 3;
+    for (; i + 3 <= n; i += 3) {
+        p[i] = r = static_cast<uint8_t>(r + p[i]);
+        p[i + 1] = g = static_cast<uint8_t>(g + p[i + 1]);
+        p[i + 2] = b = static_cast<uint8_t>(b + p[i + 2]);
+    }
+    if (i < n) p[i] = static_cast<uint8_t>(r + p[i]);
+    if (i + 1 < n) p[i + 1] = static_cast<uint8_t>(g + p[i + 1]);
+}
+
+void undoRowDifferences(uint8_t* p, size_t n, size_t stride) {
+    for (size_t i = stride; i < n; i++) p[i] = static_cast<uint8_t>(p[i] + p[i - stride]);
+}
+
 void undoPredictor(uint8_t* data, size_t bytes, size_t rowBytes, size_t stride) {
     for (size_t row = 0; row < bytes; row += rowBytes) {
         uint8_t* p = data + row;
         size_t n = bytes - row < rowBytes ? bytes - row : rowBytes;
-        for (size_t i = stride; i < n; i++) p[i] = static_cast<uint8_t>(p[i] + p[i - stride]);
+        if (stride == 1) undoGreyDifferences(p, n);
+        else if (stride == 3) undoRgbDifferences(p, n);
+        else undoRowDifferences(p, n, stride);
     }
 }
 
-// Chunky rows into the bands' lines.
+// Chunky rows into the bands' lines; RGB in one pass.
 void scatterSamples(const TiffLayout* layout, const uint8_t* strip, uint32_t row0, uint32_t rows, int32_t pixelStart) {
-    size_t width = layout->width, samples = layout->samples;
+    size_t width = layout->width, samples = layout->samples, plane = width * layout->length;
     for (uint32_t r = 0; r < rows; r++) {
         const uint8_t* source = strip + r * width * samples;
+        uint8_t* line = storeBytes(pixelStart) + (row0 + r) * width;
+        if (samples == 3) {
+            uint8_t *red = line, *green = line + plane, *blue = line + 2 * plane;
+            for (size_t x = 0; x < width; x++, source += 3) {
+                red[x] = source[0];
+                green[x] = source[1];
+                blue[x] = source[2];
+            }
+            continue;
+        }
         for (size_t s = 0; s < samples; s++) {
-            uint8_t* line = storeBytes(pixelStart) + (s * layout->length + row0 + r) * width;
             const uint8_t* p = source + s;
-            for (size_t x = 0; x < width; x++, p += samples) line[x] = *p;
+            uint8_t* band = line + s * plane;
+            for (size_t x = 0; x < width; x++, p += samples) band[x] = *p;
         }
     }
 }

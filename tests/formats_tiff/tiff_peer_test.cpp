@@ -239,3 +239,40 @@ TEST_F(TiffTest, WeReadWhatImageMagickPillowAndLibtiffWrite) {
         releaseImage(&r.window);
     }
 }
+
+namespace {
+
+// Flat tiles, a ramp and noise: long runs, the LZW table filling up within
+// one strip, and strings of every kind.
+uint8_t mixedSample(int32_t band, int32_t x, int32_t y) {
+    if (y < 80) return static_cast<uint8_t>(band * 40 + (x / 64) * 17);
+    if (y < 140) return static_cast<uint8_t>(x + y + band);
+    return photoSample(band, x, y);
+}
+
+}  // namespace
+
+// Our files recoded by tiffcp in every codec and arrangement, extra samples
+// included, must read back as they were written.
+TEST_F(TiffTest, TiffcpRecodingsOfOurFilesReadBack) {
+    std::string dir = makeTestDirectory("peers");
+    const char* recodings[] = {"-c lzw -r 200", "-c lzw:2 -p contig -r 7", "-c lzw:2 -p separate", "-c zip:2 -p contig",
+                               "-c zip -p separate -r 33", "-c packbits -p contig -r 50", "-B -c lzw:2 -p contig"};
+    for (int32_t bands : {1, 2, 3, 4}) {
+        ImageWindow w = makeImage(300, 200, bands, COLOURS_GREY, mixedSample);
+        makeGreyRamp(w.colours);
+        std::string ours = dir + "/ours" + std::to_string(bands) + ".tif";
+        ASSERT_EQ(writeTiffFile(ours, w), 0);
+        for (const char* options : recodings) {
+            SCOPED_TRACE(std::to_string(bands) + " bands, tiffcp " + options);
+            std::string out = dir + "/recoded.tif";
+            run("tiffcp " + std::string(options) + " " + quote(ours) + " " + quote(out));
+            ReadResult r = readTiffFile(out);
+            ASSERT_EQ(r.status, 0) << r.messages;
+            EXPECT_EQ(r.window.bandCount, bands);
+            EXPECT_TRUE(imageBytes(r.window) == imageBytes(w));
+            releaseImage(&r.window);
+        }
+        releaseImage(&w);
+    }
+}

@@ -11,8 +11,6 @@ struct DeflateStream {
     z_stream z;
 };
 
-static uInt zlibPiece(size_t bytes) { return static_cast<uInt>(bytes < UINT_MAX ? bytes : UINT_MAX); }
-
 static DeflateStream* startDeflate(DeflateStream** stream) {
     if (*stream != nullptr) return inflateReset(&(*stream)->z) == Z_OK ? *stream : nullptr;
     DeflateStream* s = static_cast<DeflateStream*>(std::calloc(1, sizeof(DeflateStream)));
@@ -30,28 +28,18 @@ int decodeDeflate(DeflateStream** stream, const uint8_t* in, size_t inBytes, uin
     *produced = 0;
     DeflateStream* s = startDeflate(stream);
     if (s == nullptr) return 1;
+    // One call for the whole strip: a strip's bytes (a 32-bit count) and its
+    // pixels (below the store's 2 GB) fit zlib's counts, and Z_FINISH spares
+    // it keeping a copy of the output in its window.
     z_stream& z = s->z;
     z.next_in = const_cast<Bytef*>(in);
-    z.avail_in = 0;
+    z.avail_in = static_cast<uInt>(inBytes < UINT_MAX ? inBytes : UINT_MAX);
     z.next_out = out;
-    z.avail_out = 0;
-    size_t inGiven = 0;
-    int status = Z_OK;
-    // zlib counts in 32 bits: both sides are handed over in pieces it can hold.
-    while (status == Z_OK) {
-        if (z.avail_in == 0 && inGiven < inBytes) {
-            z.avail_in = zlibPiece(inBytes - inGiven);
-            inGiven += z.avail_in;
-        }
-        if (z.avail_out == 0) {
-            size_t done = static_cast<size_t>(z.next_out - out);
-            if (done == outBytes) break;
-            z.avail_out = zlibPiece(outBytes - done);
-        }
-        status = inflate(&z, Z_NO_FLUSH);
-    }
+    z.avail_out = static_cast<uInt>(outBytes < UINT_MAX ? outBytes : UINT_MAX);
+    int status = inflate(&z, Z_FINISH);
     *produced = static_cast<size_t>(z.next_out - out);
-    // Z_BUF_ERROR is data that stopped short: what came out stands.
+    // Z_BUF_ERROR is data that stopped short (or more of it than the strip
+    // holds): what came out stands.
     return status == Z_DATA_ERROR || status == Z_NEED_DICT || status == Z_MEM_ERROR ? 1 : 0;
 }
 

@@ -188,6 +188,35 @@ void handleEvent(const SDL_Event& e) {
     }
 }
 
+// Pointer events wait here and are applied only at an idle step, up to and
+// including the next button change. Every poll then sees each change, as a
+// script's one action per idle step: a quick click's press and release
+// never cancel out, and a press never hides in a loop's first reading.
+std::deque<SDL_Event> pending;
+
+bool pointerEvent(const SDL_Event& e) {
+    return e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+}
+
+void takeEvent(const SDL_Event& e) {
+    if (pointerEvent(e)) pending.push_back(e);
+    else handleEvent(e);
+}
+
+void fetchEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) takeEvent(e);
+}
+
+void applyPending() {
+    while (!pending.empty()) {
+        SDL_Event e = pending.front();
+        pending.pop_front();
+        handleEvent(e);
+        if (e.type != SDL_MOUSEMOTION) return;
+    }
+}
+
 // A loop reads the mouse and the keyboard on every pass; asking the host
 // more than once a millisecond only costs system calls.
 uint32_t lastPump = 0;
@@ -197,8 +226,7 @@ void pumpEvents() {
     uint32_t now = nowMs();
     if (now == lastPump) return;
     lastPump = now;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e);
+    fetchEvents();
 }
 
 // Before the window is shown, keys come from the terminal the program was
@@ -356,11 +384,12 @@ void platformIdle() {
         SDL_Delay(IDLE_WAIT_MS);
         return;
     }
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) {
-        handleEvent(e);
-        while (SDL_PollEvent(&e)) handleEvent(e);
+    if (pending.empty()) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) takeEvent(e);
     }
+    fetchEvents();
+    applyPending();
     lastPump = nowMs();
 }
 

@@ -52,7 +52,7 @@ void forgetDrives() {
 void ensureMap() {
     if (mapped) return;
     mapped = true;
-    drives[0].root = "/";
+    drives[0].root.assign(1, '/');   // not = "/": g++ 12 warns falsely on that
     const char* home = std::getenv("HOME");
     std::error_code ec;
     if (home != nullptr && *home != '\0' && fs::is_directory(home, ec)) drives[1].root = canonicalRoot(home);

@@ -17,6 +17,8 @@ namespace {
 
 constexpr size_t INPUT_BYTES = 1 << 16;   // the coded stream is read in pieces this large
 constexpr int REFILL_BELOW = 32;           // bits kept ready: two codes of up to 16 bits
+constexpr int PEEK = 12;                   // bits looked up at once when decoding ranks
+constexpr int BATCH = 4;                   // samples one look-up can give
 
 struct CodedParameters {
     int valueWidth;                        // U
@@ -25,6 +27,7 @@ struct CodedParameters {
     uint8_t first;                         // the first sample
 };
 
+// The decoders pass this by value so that it stays in registers.
 struct BitReader {
     std::FILE* file;
     uint8_t* buffer;        // INPUT_BYTES read from the file
@@ -34,6 +37,11 @@ struct BitReader {
     int count;
     int padding;            // zero bits made up after the end of the file
     int ended;              // no more bytes in the file
+};
+
+struct Code {
+    BitReader r;
+    uint64_t value;
 };
 
 // Where the decoder stands in the block, and the meter's line count.
@@ -47,83 +55,91 @@ struct SampleSink {
     int32_t lines;
 };
 
+// For every PEEK-bit pattern, the ranks of up to BATCH samples whose codes
+// (escapes included) lie wholly in it: bytes 0..3 the running sums of their
+// subtrahends, byte 4 how many, byte 5 the bits they take.
+struct RankBatches {
+    uint64_t entry[1 << PEEK];
+};
+
 int readBytes(std::FILE* file, void* data, size_t n) { return std::fread(data, 1, n, file) == n ? 0 : 1; }
 
-void fetchInput(BitReader* r) {
-    size_t left = static_cast<size_t>(r->end - r->next);
-    std::memmove(r->buffer, r->next, left);
-    size_t got = std::fread(r->buffer + left, 1, INPUT_BYTES - left, r->file);
-    r->next = r->buffer;
-    r->end = r->buffer + left + got;
-    if (got == 0) r->ended = 1;
+BitReader fetchInput(BitReader r) {
+    size_t left = static_cast<size_t>(r.end - r.next);
+    std::memmove(r.buffer, r.next, left);
+    size_t got = std::fread(r.buffer + left, 1, INPUT_BYTES - left, r.file);
+    r.next = r.buffer;
+    r.end = r.buffer + left + got;
+    if (got == 0) r.ended = 1;
+    return r;
 }
 
-void refillSlowly(BitReader* r) {
-    if (!r->ended && r->end - r->next < 8) fetchInput(r);
-    r->bits &= r->count == 0 ? 0 : ~uint64_t{0} >> (64 - r->count);
-    while (r->count < 56) {
-        if (r->next != r->end) {
-            r->bits |= uint64_t{*r->next++} << r->count;
-        } else if (!r->ended) {
-            fetchInput(r);
+BitReader refillSlowly(BitReader r) {
+    if (!r.ended && r.end - r.next < 8) r = fetchInput(r);
+    r.bits &= r.count == 0 ? 0 : ~uint64_t{0} >> (64 - r.count);
+    while (r.count < 56) {
+        if (r.next != r.end) {
+            r.bits |= uint64_t{*r.next++} << r.count;
+        } else if (!r.ended) {
+            r = fetchInput(r);
             continue;
         } else {
-            r->padding += 8;
+            r.padding += 8;
         }
-        r->count += 8;
+        r.count += 8;
     }
+    return r;
 }
 
-inline void refill(BitReader* r) {
-    if (r->count >= REFILL_BELOW) return;
-    if (r->end - r->next >= 8) {
-        uint64_t word = 0;
-        for (int i = 7; i >= 0; i--) word = word << 8 | r->next[i];
-        r->bits |= word << r->count;
-        r->next += (63 - r->count) >> 3;
-        r->count |= 56;
-        return;
+inline BitReader refill(BitReader r) {
+    if (r.count >= REFILL_BELOW) return r;
+    if (r.end - r.next < 8) return refillSlowly(r);
+    uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, r.next, 8);
+    } else {
+        for (int i = 7; i >= 0; i--) word = word << 8 | r.next[i];
     }
-    refillSlowly(r);
+    r.bits |= word << r.count;
+    r.next += (63 - r.count) >> 3;
+    r.count |= 56;
+    return r;
 }
 
-inline void consume(BitReader* r, int n) {
-    r->bits >>= n;
-    r->count -= n;
+inline BitReader consume(BitReader r, int n) {
+    r.bits >>= n;
+    r.count -= n;
+    return r;
 }
 
 // Past the end of the file: the last code read was not all there.
-inline bool overrun(const BitReader* r) { return r->count < r->padding; }
+inline bool overrun(const BitReader& r) { return r.count < r.padding; }
 
 // Sums codes of the width until one is below the limit. Stops early once the
 // sum exceeds cap, which only damaged data reaches.
-uint64_t readEscaped(BitReader* r, int width, uint32_t limit, uint64_t cap) {
+Code readEscaped(BitReader r, int width, uint32_t limit, uint64_t cap) {
     uint64_t sum = 0;
     for (;;) {
-        refill(r);
-        uint32_t code = static_cast<uint32_t>(r->bits) & limit;
-        if (code != limit) {
-            consume(r, width);
-            return sum + code;
-        }
-        int ones = std::countr_one(r->bits);
-        if (ones > r->count) ones = r->count;
+        r = refill(r);
+        uint32_t code = static_cast<uint32_t>(r.bits) & limit;
+        if (code != limit) return {consume(r, width), sum + code};
+        int ones = std::countr_one(r.bits);
+        if (ones > r.count) ones = r.count;
         int codes = ones / width;
-        consume(r, codes * width);
+        r = consume(r, codes * width);
         sum += uint64_t(codes) * limit;
-        if (sum > cap) return sum;
+        if (sum > cap) return {r, sum};
     }
 }
 
-inline uint64_t readCode(BitReader* r, int width, uint32_t limit, uint64_t cap) {
-    refill(r);
-    uint32_t code = static_cast<uint32_t>(r->bits) & limit;
+inline Code readCode(BitReader r, int width, uint32_t limit, uint64_t cap) {
+    r = refill(r);
+    uint32_t code = static_cast<uint32_t>(r.bits) & limit;
     if (code == limit) return readEscaped(r, width, limit, cap);
-    consume(r, width);
-    return code;
+    return {consume(r, width), code};
 }
 
-void noteLines(SampleSink* s) {
+inline void noteLines(SampleSink* s) {
     if (s->produced < s->nextLineEnd) return;
     while (s->produced >= s->nextLineEnd && s->linesStored < s->lines) {
         s->linesStored++;
@@ -132,59 +148,141 @@ void noteLines(SampleSink* s) {
     showProgress("", s->linesStored, s->lines, PROGRESS_UPDATE);
 }
 
-void decodeRanks(BitReader* r, const CodedParameters& p, SampleSink* s) {
+void makeRankBatches(const CodedParameters& p, RankBatches* t) {
+    const int u = p.valueWidth;
+    const uint32_t limit = (1u << u) - 1;
+    for (uint32_t w = 0; w < (1u << PEEK); w++) {
+        uint64_t packed = 0, sum = 0;
+        int n = 0, used = 0;
+        while (n < BATCH) {
+            // One escape-coded rank, whole within the PEEK bits.
+            uint32_t rank = 0;
+            int end = used;
+            for (; end + u <= PEEK && ((w >> end) & limit) == limit; end += u) rank += limit;
+            if (end + u > PEEK) break;
+            rank += (w >> end) & limit;
+            if (rank >= VELK_DIFFERENCES) break;
+            used = end + u;
+            sum = (sum + p.subtrahend[rank]) & 0xFF;
+            packed |= sum << 8 * n++;
+        }
+        t->entry[w] = packed | uint64_t(n) << 32 | uint64_t(used) << 40;
+    }
+}
+
+// Four byte-wise differences a - b, each modulo 256.
+inline uint32_t subtractBytes(uint32_t a, uint32_t b) {
+    constexpr uint32_t HIGH = 0x80808080u;
+    return ((a | HIGH) - (b & ~HIGH)) ^ ((a ^ ~b) & HIGH);
+}
+
+inline void store32(uint8_t* p, uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, 4);
+    } else {
+        for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> 8 * i);
+    }
+}
+
+// N = 0: a rank for every sample after the first. Away from the end of the
+// file and of the block, up to four at a time by table.
+BitReader decodeRanks(BitReader r, const CodedParameters& p, const RankBatches& t, SampleSink* sink) {
+    SampleSink s = *sink;
     const int u = p.valueWidth;
     const uint32_t limit = (1u << u) - 1;
     uint8_t previous = p.first;
-    s->samples[s->produced++] = previous;
-    noteLines(s);
-    while (s->produced < s->total) {
-        uint64_t rank = readCode(r, u, limit, VELK_DIFFERENCES);
-        if (overrun(r) || rank >= VELK_DIFFERENCES) return;
-        previous = static_cast<uint8_t>(previous - p.subtrahend[rank]);
-        s->samples[s->produced++] = previous;
-        noteLines(s);
+    s.samples[s.produced++] = previous;
+    noteLines(&s);
+    while (s.produced < s.total) {
+        r = refill(r);
+        uint64_t e = t.entry[r.bits & ((1u << PEEK) - 1)];
+        int n = static_cast<int>(e >> 32 & 0xFF);
+        if (n != 0 && r.padding == 0 && s.total - s.produced >= BATCH) {
+            r = consume(r, static_cast<int>(e >> 40));
+            uint32_t v = subtractBytes(previous * 0x01010101u, static_cast<uint32_t>(e));
+            store32(s.samples + s.produced, v);
+            s.produced += n;
+            previous = static_cast<uint8_t>(v >> 8 * (n - 1));
+        } else {
+            Code c = readCode(r, u, limit, VELK_DIFFERENCES);
+            r = c.r;
+            if (overrun(r) || c.value >= VELK_DIFFERENCES) break;
+            previous = static_cast<uint8_t>(previous - p.subtrahend[c.value]);
+            s.samples[s.produced++] = previous;
+        }
+        noteLines(&s);
     }
+    *sink = s;
+    return r;
 }
 
 // Each group: a count of repeats of the previous sample, then a new sample
 // (U = 8: its value; else its rank); the last count has no sample after it.
-void decodeRuns(BitReader* r, const CodedParameters& p, SampleSink* s) {
+// Groups whose two codes need no escape are taken in one look.
+template <bool RAW_VALUES>
+BitReader decodeRuns(BitReader r, const CodedParameters& p, SampleSink* sink) {
+    SampleSink s = *sink;
     const int u = p.valueWidth, n = p.runWidth;
     const uint32_t valueLimit = (1u << u) - 1, runLimit = (1u << n) - 1;
     uint8_t previous = p.first;
-    s->samples[s->produced++] = previous;
-    noteLines(s);
-    while (s->produced < s->total) {
-        uint64_t left = static_cast<uint64_t>(s->total - s->produced);
-        uint64_t zeros = readCode(r, n, runLimit, left);
-        if (overrun(r)) return;
-        uint64_t copies = zeros < left ? zeros : left;
-        std::memset(s->samples + s->produced, previous, copies);
-        s->produced += static_cast<int64_t>(copies);
-        noteLines(s);
-        if (s->produced == s->total) return;
-        if (u == 8) {
-            refill(r);
-            previous = static_cast<uint8_t>(r->bits);
-            consume(r, 8);
-        } else {
-            uint64_t rank = readCode(r, u, valueLimit, VELK_DIFFERENCES);
-            if (rank >= VELK_DIFFERENCES) return;
-            previous = static_cast<uint8_t>(previous - p.subtrahend[rank]);
+    s.samples[s.produced++] = previous;
+    noteLines(&s);
+    while (s.produced < s.total) {
+        uint64_t left = static_cast<uint64_t>(s.total - s.produced);
+        r = refill(r);
+        uint32_t zeros = static_cast<uint32_t>(r.bits) & runLimit;
+        uint32_t value = static_cast<uint32_t>(r.bits >> n) & valueLimit;
+        if (zeros != runLimit && (RAW_VALUES || value != valueLimit) && zeros < left && r.padding == 0) {
+            r = consume(r, n + u);
+            std::memset(s.samples + s.produced, previous, zeros);
+            s.produced += zeros;
+            previous = RAW_VALUES ? static_cast<uint8_t>(value) : static_cast<uint8_t>(previous - p.subtrahend[value]);
+            s.samples[s.produced++] = previous;
+            noteLines(&s);
+            continue;
         }
-        if (overrun(r)) return;
-        s->samples[s->produced++] = previous;
-        noteLines(s);
+        Code c = readCode(r, n, runLimit, left);
+        r = c.r;
+        if (overrun(r)) break;
+        uint64_t copies = c.value < left ? c.value : left;
+        std::memset(s.samples + s.produced, previous, copies);
+        s.produced += static_cast<int64_t>(copies);
+        noteLines(&s);
+        if (s.produced == s.total) break;
+        if (RAW_VALUES) {
+            r = refill(r);
+            previous = static_cast<uint8_t>(r.bits);
+            r = consume(r, 8);
+        } else {
+            c = readCode(r, u, valueLimit, VELK_DIFFERENCES);
+            r = c.r;
+            if (c.value >= VELK_DIFFERENCES) break;
+            previous = static_cast<uint8_t>(previous - p.subtrahend[c.value]);
+        }
+        if (overrun(r)) break;
+        s.samples[s.produced++] = previous;
+        noteLines(&s);
     }
+    *sink = s;
+    return r;
 }
 
+// The coded reader's working memory: the input pieces, then the table.
+constexpr size_t CODED_WORKSPACE = INPUT_BYTES + sizeof(RankBatches);
+
 // 0, or 1 on an I/O error.
-int readCodedSamples(std::FILE* file, uint8_t* input, const CodedParameters& p, SampleSink* s) {
-    BitReader r{file, input, input, input, 0, 0, 0, 0};
+int readCodedSamples(std::FILE* file, uint8_t* workspace, const CodedParameters& p, SampleSink* s) {
+    BitReader r{file, workspace, workspace, workspace, 0, 0, 0, 0};
+    auto* batches = reinterpret_cast<RankBatches*>(workspace + INPUT_BYTES);
     showProgress("Loading VELK image", 0, 1, PROGRESS_OPEN);
-    if (p.runWidth == 0) decodeRanks(&r, p, s);
-    else decodeRuns(&r, p, s);
+    if (p.runWidth == 0) {
+        makeRankBatches(p, batches);
+        r = decodeRanks(r, p, *batches, s);
+    } else if (p.valueWidth == 8) {
+        r = decodeRuns<true>(r, p, s);
+    } else {
+        r = decodeRuns<false>(r, p, s);
+    }
     showProgress("", 0, 0, PROGRESS_CLOSE);
     std::memset(s->samples + s->produced, 0, static_cast<size_t>(s->total - s->produced));
     return std::ferror(file) ? 1 : 0;
@@ -261,12 +359,12 @@ int readVelkImage(const char* path, ImageWindow* window) {
     hideCursor();
     std::FILE* file = std::fopen(path, "rb");
     VelkHeader header;
-    CodedParameters parameters;
+    CodedParameters parameters{};
     uint8_t* input = nullptr;
     const char* message = "ERROR... could not read image file.";
     if (file != nullptr && readFixedParts(file, window, &header, &parameters) == 0) {
         int64_t total = int64_t{window->pixelsPerLine} * window->lineCount * window->bandCount;
-        if (header.compression == 1) input = static_cast<uint8_t*>(std::malloc(INPUT_BYTES));
+        if (header.compression == 1) input = static_cast<uint8_t*>(std::malloc(CODED_WORKSPACE));
         if ((header.compression == 1 && input == nullptr) ||
             allocateImageMemory(total, &window->pixelStart, &window->pixelEnd) != 0) {
             message = "ERROR... insufficient memory to perform task.";

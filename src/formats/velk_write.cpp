@@ -2,6 +2,7 @@
 // difference-rank code. The coded bytes are fixed by the format: the width
 // choice and the rank order below decide them, so both follow the rules to
 // the letter; only the way the bits are gathered is free.
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -33,13 +34,30 @@ struct CodingChoice {
     uint16_t rankOf[VELK_DIFFERENCES];       // rank of the difference d + 255
 };
 
+// The coder's output: a buffer of OUTPUT_BYTES and room for one more 8-byte
+// store, written to the file whenever it fills.
 struct BitWriter {
     std::FILE* file;
     uint8_t* buffer;
-    size_t used;
-    uint64_t bits;   // codes not yet stored, least significant first
-    int count;       // how many of them; below 32 between calls
     int failed;
+};
+
+// Where the coding loops stand; passed by value so that it stays in registers.
+struct BitCursor {
+    uint8_t* out;
+    uint8_t* limit;   // buffer + OUTPUT_BYTES
+    uint64_t bits;    // codes not yet stored, least significant first
+    int count;        // how many of them, 0..63
+};
+
+// Each difference's rank escape-coded in width U, as one code where it fits
+// in 32 bits: the code, and its length in the top byte (0xFF: built code by
+// code instead).
+constexpr uint64_t LONG_CODE = 0xFF;
+constexpr uint64_t LONGER_THAN_HALF = uint64_t{1} << 55;   // set for codes of more than 24 bits
+
+struct ValueCodes {
+    uint64_t packed[VELK_DIFFERENCES];
 };
 
 int writeBytes(std::FILE* file, const void* data, size_t n) {
@@ -88,6 +106,7 @@ int writeRawSamples(std::FILE* file, const ImageWindow* window) {
     return failed;
 }
 
+// One group of c samples.
 void tallyRun(CodingStatistics* s, int64_t c) {
     if (c < SHORT_RUNS) {
         s->runs[c]++;
@@ -96,34 +115,81 @@ void tallyRun(CodingStatistics* s, int64_t c) {
     for (int w = 1; w <= MAX_CODE_WIDTH; w++) s->runCost[w] += (c - 1) / s->limit[w] + 1;
 }
 
-// Counts the differences and the group lengths (a group: the zero-difference
-// samples and the non-zero one that ends them; the trailing zeros last).
-void gatherStatistics(const ImageWindow* window, CodingStatistics* s) {
+// The statistics pass counts each sample once, in a table of (difference,
+// group length 1..3) pairs; slot 0 stands for 4 and more, which are rare and
+// tallied apart. Zero differences land in row 255, which is not read back:
+// their count is what the others leave. Four tables taken in turn keep equal
+// neighbours from waiting on one counter.
+constexpr int PAIR_SLOTS = 4;
+constexpr int COUNTING_TABLES = 4;
+constexpr int BLOCK = 8;   // samples compared at once to step over runs of zeros
+
+struct PartialCounts {
+    uint32_t pairs[COUNTING_TABLES][VELK_DIFFERENCES * PAIR_SLOTS];
+};
+
+inline uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// The sample at index i (the one before it at i - 1); last is the index of
+// the latest sample with a non-zero difference, so its group has i - last
+// samples.
+inline void countSample(uint32_t* pairs, const uint8_t* samples, int64_t i, int64_t* last, CodingStatistics* s) {
+    int d = samples[i - 1] - samples[i];
+    int64_t n = i - *last;
+    bool ends = d != 0;
+    pairs[(d + 255) * PAIR_SLOTS + (n < PAIR_SLOTS ? static_cast<int>(n) : 0)]++;
+    if (ends && n >= PAIR_SLOTS) [[unlikely]] tallyRun(s, n);
+    *last = ends ? i : *last;
+}
+
+// Samples [from, to) of the block.
+void countSamples(const uint8_t* samples, int64_t from, int64_t to, int64_t* last, CodingStatistics* s,
+                  PartialCounts* p) {
+    int64_t i = from;
+    for (; i + BLOCK <= to; i += BLOCK) {
+        if (load64(samples + i - 1) == load64(samples + i)) continue;
+        for (int j = 0; j < BLOCK; j += COUNTING_TABLES) {
+            countSample(p->pairs[0], samples, i + j, last, s);
+            countSample(p->pairs[1], samples, i + j + 1, last, s);
+            countSample(p->pairs[2], samples, i + j + 2, last, s);
+            countSample(p->pairs[3], samples, i + j + 3, last, s);
+        }
+    }
+    for (; i < to; i++) countSample(p->pairs[0], samples, i, last, s);
+}
+
+// Counts the differences and the group lengths c (a group: the zero
+// differences and the non-zero one that ends them, so c = zeros + 1; the
+// trailing zeros last).
+void gatherStatistics(const ImageWindow* window, CodingStatistics* s, PartialCounts* p) {
     showProgress("Gathering statistics", 0, 1, PROGRESS_OPEN);
     const uint8_t* samples = storeBytes(window->pixelStart);
     const int64_t width = window->pixelsPerLine;
     const int32_t lines = window->lineCount * window->bandCount;
-    int previous = samples[0];
-    int64_t zeros = 0, run = 0;   // run: zero differences since the last non-zero one
+    int64_t last = 0;
     for (int32_t line = 0; line < lines; line++) {
-        const uint8_t* row = samples + line * width;
-        for (int64_t x = line == 0 ? 1 : 0; x < width; x++) {
-            int d = previous - row[x];
-            previous = row[x];
-            if (d == 0) {
-                run++;
-                continue;
-            }
-            s->counts[d + 255]++;
-            zeros += run;
-            tallyRun(s, run + 1);
-            run = 0;
-        }
+        countSamples(samples, line == 0 ? 1 : line * width, (line + 1) * width, &last, s, p);
         showProgress("", line, lines, PROGRESS_UPDATE);
     }
-    zeros += run;
-    if (run != 0) tallyRun(s, run);
-    s->counts[255] += zeros;
+    int64_t total = width * lines;
+    if (total - 1 != last) tallyRun(s, total - 1 - last);
+    int64_t nonZero = 0;
+    for (int i = 0; i < VELK_DIFFERENCES; i++) {
+        if (i == 255) continue;
+        for (int k = 0; k < COUNTING_TABLES; k++) {
+            for (int slot = 0; slot < PAIR_SLOTS; slot++) {
+                uint32_t n = p->pairs[k][i * PAIR_SLOTS + slot];
+                s->counts[i] += n;
+                if (slot != 0) s->runs[slot] += n;
+            }
+        }
+        nonZero += s->counts[i];
+    }
+    s->counts[255] = total - 1 - nonZero;
 }
 
 void addShortRunCosts(CodingStatistics* s) {
@@ -186,47 +252,64 @@ void chooseWidths(const CodingStatistics& s, const int64_t* sorted, int64_t rawB
     }
 }
 
-void flushOutput(BitWriter* w) {
-    if (w->used != 0 && !w->failed) w->failed = writeBytes(w->file, w->buffer, w->used);
-    w->used = 0;
+// Writes the buffer up to out; the buffer's start.
+uint8_t* flushOutput(BitWriter* w, uint8_t* out) {
+    size_t used = static_cast<size_t>(out - w->buffer);
+    if (used != 0 && !w->failed) w->failed = writeBytes(w->file, w->buffer, used);
+    return w->buffer;
 }
 
-// Adds a code of up to 32 bits.
-inline void putBits(BitWriter* w, uint64_t code, int width) {
-    w->bits |= code << w->count;
-    w->count += width;
-    if (w->count >= 32) {
-        uint8_t* p = w->buffer + w->used;
-        p[0] = static_cast<uint8_t>(w->bits);
-        p[1] = static_cast<uint8_t>(w->bits >> 8);
-        p[2] = static_cast<uint8_t>(w->bits >> 16);
-        p[3] = static_cast<uint8_t>(w->bits >> 24);
-        w->used += 4;
-        w->bits >>= 32;
-        w->count -= 32;
-        if (w->used >= OUTPUT_BYTES) flushOutput(w);
+inline void store64(uint8_t* p, uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, 8);
+    } else {
+        for (int i = 0; i < 8; i++) p[i] = static_cast<uint8_t>(v >> 8 * i);
     }
+}
+
+// Adds a code of up to 56 bits; 64 gathered bits go out as 8 bytes.
+inline BitCursor putBits(BitCursor k, BitWriter* w, uint64_t code, int width) {
+    k.bits |= code << k.count;
+    int total = k.count + width;
+    if (total >= 64) [[unlikely]] {
+        store64(k.out, k.bits);
+        k.out += 8;
+        total -= 64;
+        k.bits = total == 0 ? 0 : code >> (width - total);
+        if (k.out >= k.limit) k.out = flushOutput(w, k.out);
+    }
+    k.count = total;
+    return k;
 }
 
 // v / m codes of m, which are all ones, then v mod m.
-void putEscaped(BitWriter* w, uint64_t v, int width, uint32_t limit) {
-    if (v < limit) {
-        putBits(w, v, width);
-        return;
-    }
+BitCursor putEscaped(BitCursor k, BitWriter* w, uint64_t v, int width, uint32_t limit) {
     uint64_t ones = v / limit * width;
-    for (; ones >= 32; ones -= 32) putBits(w, 0xffffffffu, 32);
-    if (ones != 0) putBits(w, (uint64_t{1} << ones) - 1, static_cast<int>(ones));
-    putBits(w, v % limit, width);
+    for (; ones >= 32; ones -= 32) k = putBits(k, w, 0xffffffffu, 32);
+    if (ones != 0) k = putBits(k, w, (uint64_t{1} << ones) - 1, static_cast<int>(ones));
+    return putBits(k, w, v % limit, width);
 }
 
-void finishBits(BitWriter* w) {
-    for (; w->count > 0; w->count -= 8) {
-        w->buffer[w->used++] = static_cast<uint8_t>(w->bits);
-        w->bits >>= 8;
+void finishBits(BitCursor k, BitWriter* w) {
+    for (; k.count > 0; k.count -= 8) {
+        *k.out++ = static_cast<uint8_t>(k.bits);
+        k.bits >>= 8;
     }
-    w->count = 0;
-    flushOutput(w);
+    flushOutput(w, k.out);
+}
+
+void makeValueCodes(const CodingChoice& c, ValueCodes* v) {
+    const int u = c.valueWidth;
+    const uint32_t limit = (1u << u) - 1;
+    for (int i = 0; i < VELK_DIFFERENCES; i++) {
+        uint32_t rank = c.rankOf[i], escapes = rank / limit;
+        int length = static_cast<int>(escapes + 1) * u;
+        v->packed[i] = LONG_CODE << 56 | LONGER_THAN_HALF;
+        if (length > 32) continue;
+        uint64_t ones = (uint64_t{1} << (escapes * u)) - 1;
+        v->packed[i] = (ones | uint64_t{rank % limit} << (escapes * u)) | uint64_t(length) << 56 |
+                       (length > 24 ? LONGER_THAN_HALF : 0);
+    }
 }
 
 int writeCodedPreamble(std::FILE* file, const ImageWindow* window, const CodingChoice& c) {
@@ -239,68 +322,115 @@ int writeCodedPreamble(std::FILE* file, const ImageWindow* window, const CodingC
     return writeBytes(file, bytes, sizeof bytes);
 }
 
-// Every sample after the first: its rank, or with runs the zero count before
-// each non-zero difference and then its rank (U = 8: its value).
-void codeSamples(const ImageWindow* window, const CodingChoice& c, BitWriter* w) {
+inline BitCursor putRank(BitCursor k, BitWriter* w, const CodingChoice& c, const ValueCodes& v, int i) {
+    uint64_t e = v.packed[i];
+    if ((e >> 56) == LONG_CODE) [[unlikely]]
+        return putEscaped(k, w, c.rankOf[i], c.valueWidth, (1u << c.valueWidth) - 1);
+    return putBits(k, w, e & 0xFFFFFFFFu, static_cast<int>(e >> 56));
+}
+
+// N = 0: every sample after the first, its rank; two codes at a time where
+// both are short.
+BitCursor codeRanks(const ImageWindow* window, const CodingChoice& c, const ValueCodes& v, BitWriter* w, BitCursor k) {
+    const uint8_t* samples = storeBytes(window->pixelStart);
+    const int64_t width = window->pixelsPerLine;
+    const int32_t lines = window->lineCount * window->bandCount;
+    for (int32_t line = 0; line < lines; line++) {
+        const uint8_t* row = samples + line * width;
+        int64_t x = line == 0 ? 1 : 0;
+        for (; x + 2 <= width; x += 2) {
+            int i = row[x - 1] - row[x] + 255, j = row[x] - row[x + 1] + 255;
+            uint64_t a = v.packed[i], b = v.packed[j];
+            if ((a | b) & LONGER_THAN_HALF) [[unlikely]] {
+                k = putRank(k, w, c, v, i);
+                k = putRank(k, w, c, v, j);
+                continue;
+            }
+            int first = static_cast<int>(a >> 56);
+            k = putBits(k, w, (a & 0xFFFFFFFFu) | (b & 0xFFFFFFFFu) << first, first + static_cast<int>(b >> 56));
+        }
+        if (x < width) k = putRank(k, w, c, v, row[x - 1] - row[x] + 255);
+        showProgress("", line, lines, PROGRESS_UPDATE);
+    }
+    return k;
+}
+
+// N >= 1: for each non-zero difference, the zeros before it in width N and
+// then its rank, or with U = 8 the sample itself; the trailing zeros last.
+// Zero differences put a code of no bits, so nothing waits on a guess, and
+// runs of 8 are stepped over whole.
+template <bool RAW_VALUES>
+BitCursor codeRuns(const ImageWindow* window, const CodingChoice& c, const ValueCodes& v, BitWriter* w, BitCursor k) {
     const uint8_t* samples = storeBytes(window->pixelStart);
     const int64_t width = window->pixelsPerLine;
     const int32_t lines = window->lineCount * window->bandCount;
     const int u = c.valueWidth, n = c.runWidth;
-    const uint32_t valueLimit = (1u << u) - 1, runLimit = (1u << n) - 1;
-    int previous = samples[0];
+    const uint64_t runLimit = (uint64_t{1} << n) - 1;
     uint64_t zeros = 0;
     for (int32_t line = 0; line < lines; line++) {
         const uint8_t* row = samples + line * width;
         for (int64_t x = line == 0 ? 1 : 0; x < width; x++) {
-            int d = previous - row[x];
-            previous = row[x];
-            if (n == 0) {
-                putEscaped(w, c.rankOf[d + 255], u, valueLimit);
+            if (x + BLOCK <= width && load64(row + x - 1) == load64(row + x)) {
+                zeros += BLOCK;
+                x += BLOCK - 1;
                 continue;
             }
-            if (d == 0) {
-                zeros++;
+            int i = row[x - 1] - row[x] + 255;
+            bool ends = i != 255;
+            uint64_t e = RAW_VALUES ? row[x] | uint64_t{8} << 56 : v.packed[i];
+            int length = static_cast<int>(e >> 56);
+            if (ends && (zeros >= runLimit || length == LONG_CODE)) [[unlikely]] {
+                k = putEscaped(k, w, zeros, n, static_cast<uint32_t>(runLimit));
+                if (RAW_VALUES) k = putBits(k, w, row[x], 8);
+                else k = putEscaped(k, w, c.rankOf[i], u, (1u << u) - 1);
+                zeros = 0;
                 continue;
             }
-            uint32_t value = u == 8 ? row[x] : c.rankOf[d + 255];
-            if (zeros < runLimit && value < valueLimit) {
-                putBits(w, zeros | value << n, n + u);
-            } else {
-                putEscaped(w, zeros, n, runLimit);
-                if (u == 8) putBits(w, value, 8);
-                else putEscaped(w, value, u, valueLimit);
-            }
-            zeros = 0;
+            uint64_t code = ends ? zeros | (e & 0xFFFFFFFFu) << n : 0;
+            k = putBits(k, w, code, ends ? n + length : 0);
+            zeros = ends ? 0 : zeros + 1;
         }
         showProgress("", line, lines, PROGRESS_UPDATE);
     }
-    if (n != 0) putEscaped(w, zeros, n, runLimit);
-    finishBits(w);
+    return putEscaped(k, w, zeros, n, static_cast<uint32_t>(runLimit));
 }
 
 int writeCodedSamples(std::FILE* file, const ImageWindow* window, const CodingChoice& c) {
-    BitWriter w{file, static_cast<uint8_t*>(std::malloc(OUTPUT_BYTES + 8)), 0, 0, 0, 0};
-    if (w.buffer == nullptr) {
+    auto* buffer = static_cast<uint8_t*>(std::malloc(OUTPUT_BYTES + 8));
+    auto* codes = static_cast<ValueCodes*>(std::malloc(sizeof(ValueCodes)));
+    BitWriter w{file, buffer, 0};
+    if (buffer == nullptr || codes == nullptr) {
         reportOutOfMemory();
-        return 1;
+        w.failed = 1;
+    } else {
+        makeValueCodes(c, codes);
+        showProgress("Saving VELK image", 0, 1, PROGRESS_OPEN);
+        if (writeCodedPreamble(file, window, c) == 0) {
+            BitCursor k{buffer, buffer + OUTPUT_BYTES, 0, 0};
+            if (c.runWidth == 0) k = codeRanks(window, c, *codes, &w, k);
+            else if (c.valueWidth == 8) k = codeRuns<true>(window, c, *codes, &w, k);
+            else k = codeRuns<false>(window, c, *codes, &w, k);
+            finishBits(k, &w);
+        } else {
+            w.failed = 1;
+        }
+        showProgress("", 0, 0, PROGRESS_CLOSE);
     }
-    showProgress("Saving VELK image", 0, 1, PROGRESS_OPEN);
-    if (writeCodedPreamble(file, window, c) == 0) codeSamples(window, c, &w);
-    else w.failed = 1;
-    showProgress("", 0, 0, PROGRESS_CLOSE);
-    std::free(w.buffer);
+    std::free(buffer);
+    std::free(codes);
     return w.failed;
 }
 
 int writeCoded(std::FILE* file, const ImageWindow* window) {
     auto* s = static_cast<CodingStatistics*>(std::calloc(1, sizeof(CodingStatistics)));
     auto* c = static_cast<CodingChoice*>(std::calloc(1, sizeof(CodingChoice)));
+    auto* p = static_cast<PartialCounts*>(std::calloc(1, sizeof(PartialCounts)));
     int failed = 1;
-    if (s == nullptr || c == nullptr) {
+    if (s == nullptr || c == nullptr || p == nullptr) {
         reportOutOfMemory();
     } else {
         for (int w = 0; w <= MAX_CODE_WIDTH; w++) s->limit[w] = (int64_t{1} << w) - 1;
-        gatherStatistics(window, s);
+        gatherStatistics(window, s, p);
         addShortRunCosts(s);
         int64_t sorted[VELK_DIFFERENCES], spareKeys[VELK_DIFFERENCES];
         int16_t spareIndices[VELK_DIFFERENCES];
@@ -318,6 +448,7 @@ int writeCoded(std::FILE* file, const ImageWindow* window) {
     }
     std::free(s);
     std::free(c);
+    std::free(p);
     return failed;
 }
 

@@ -84,7 +84,9 @@ TEST_F(VelkTest, RawAndCodedRoundTripsKeepEveryBandAndTheTable) {
             ASSERT_EQ(saveVelk(file, w, compressed), 0);
             Bytes bytes = readFile(file);
             EXPECT_EQ(word(bytes, 6), compressed ? image.compression : 0);
-            if (word(bytes, 6) == 0) EXPECT_EQ(bytes.size(), 1024 + image.samples.size());
+            if (word(bytes, 6) == 0) {
+                EXPECT_EQ(bytes.size(), 1024 + image.samples.size());
+            }
             expectRoundTrip(w, file);
         }
         for (int s = 0; s < MAX_WINDOWS; s++) closeWindowSlot(s);
@@ -359,7 +361,9 @@ TEST_F(VelkTest, TruncatedPixelDataGivesWhatWasThereThenZeros) {
             ASSERT_EQ(got.size(), c.samples.size());
             size_t same = 0;
             while (same < got.size() && got[same] == c.samples[same]) same++;
-            if (!compressed) EXPECT_EQ(same, (b.size() - 1024));
+            if (!compressed) {
+                EXPECT_EQ(same, b.size() - 1024);
+            }
             EXPECT_GT(same, got.size() / 8);
             EXPECT_LT(same, got.size());
             EXPECT_TRUE(std::all_of(got.begin() + static_cast<long>(same), got.end(), [](uint8_t v) { return v == 0; }));

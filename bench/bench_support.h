@@ -1,0 +1,35 @@
+// Shared pieces of the benchmark programs: the package's store and buffers
+// set up as the shell has them, the test images, libpng's size for the same
+// image, and the figures printed beside their references after the run.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int32_t BENCH_SIDE = 4096;
+
+// Lighting, texture and a little sensor noise: differences mostly small.
+std::vector<uint8_t> photoLikeImage(int32_t width, int32_t lines, uint32_t seed);
+// Large tiles of one value each: long runs.
+std::vector<uint8_t> flatImage(int32_t width, int32_t lines);
+
+// The store (with room for `bytes` of blocks), the window table, the shared
+// buffers, and messages on standard error.
+void startBenchStore(int64_t bytes);
+void stopBenchStore();
+// An image window in a fresh slot holding the samples (grey table); its slot.
+int32_t makeBenchWindow(int32_t width, int32_t lines, int32_t bands, const uint8_t* samples);
+
+// The size of libpng's file for a grey image at its default settings.
+size_t pngFileSize(const uint8_t* samples, int32_t width, int32_t lines);
+
+// Runs the registered benchmarks with the console report, keeping each one's
+// bytes per second.
+void runBenchmarks(int argc, char** argv);
+// A benchmark's MB/s (10^6 bytes): the median of its repetitions, else its
+// last run; 0 when it did not run.
+double measuredRate(const std::string& benchmark);
+// One line of the figures: name, value and unit, the reference, and whether it
+// was met (1), missed (0) or is only shown beside it (-1).
+void printFigure(const std::string& name, double value, const char* unit, const std::string& reference, int met);
+void printFiguresHeading(const char* title);

@@ -75,13 +75,16 @@ inline void copyString(uint8_t* out, size_t o, size_t start, size_t length, size
     for (size_t i = 0; i < length; i++) out[o + i] = out[start + i];
 }
 
-// A run of one byte, in pieces of 16 where the room allows.
+// A run of one byte: 32 bytes at once where the room allows (most runs are
+// shorter, so the store needs no loop), then pieces of 16.
 inline void fillRun(uint8_t* out, size_t o, uint8_t value, size_t length, size_t outBytes) {
-    if (length + 16 <= outBytes - o) {
+    if (length + 32 <= outBytes - o) {
         uint64_t pattern = value * 0x0101010101010101ull;
-        for (size_t i = 0; i < length; i += 16) {
-            std::memcpy(out + o + i, &pattern, 8);
-            std::memcpy(out + o + i + 8, &pattern, 8);
+        uint8_t* p = out + o;
+        for (int i = 0; i < 32; i += 8) std::memcpy(p + i, &pattern, 8);
+        for (size_t i = 32; i < length; i += 16) {
+            std::memcpy(p + i, &pattern, 8);
+            std::memcpy(p + i + 8, &pattern, 8);
         }
         return;
     }

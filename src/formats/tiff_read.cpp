@@ -471,6 +471,8 @@ int decodeStrip(const TiffSource* source, const TiffLayout* layout, TiffBuffers*
 int readStrips(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout, TiffBuffers* buffers,
                int32_t pixelStart) {
     uint64_t n = layout->stripCount;
+    // Every value takes a byte of the file at least: no table for more.
+    if (n > 4 && n > source->size) return READ_BAD;
     buffers->offsets = static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
     if (buffers->offsets == nullptr) return READ_NO_MEMORY;
     int status = entryValues(source, &dir->entries[F_STRIP_OFFSETS], n, buffers->offsets);

@@ -63,7 +63,8 @@ void writeWithLibtiff(const std::string& path, const uint8_t* planes, uint16_t b
             rows.resize(pixels * (chunky ? bands : 1));
             for (size_t i = 0; i < pixels; i++)
                 for (uint16_t c = 0; c < (chunky ? bands : 1); c++)
-                    rows[i * (chunky ? bands : 1) + c] = planes[(chunky ? c : b) * PLANE_BYTES + size_t{row0} * BENCH_SIDE + i];
+                    rows[i * (chunky ? bands : 1) + c] =
+                        planes[(chunky ? c : b) * PLANE_BYTES + size_t{row0} * BENCH_SIDE + i];
             TIFFWriteEncodedStrip(t, b * strips + s, rows.data(), static_cast<tmsize_t>(rows.size()));
         }
     }
@@ -152,8 +153,10 @@ void prepare() {
     // Writers: the package's layout from the store. Readers: that file, then
     // libtiff's own compressed files (its default strips of about 8 KB).
     subjects.reserve(16);
-    subjects.push_back({"write/photo", benchPath("ours-photo.tif"), makeBenchWindow(BENCH_SIDE, BENCH_SIDE, 1, photo.data()), PLANE_BYTES});
-    subjects.push_back({"write/rgb", benchPath("ours-rgb.tif"), makeBenchWindow(BENCH_SIDE, BENCH_SIDE, 3, rgb.data()), 3 * PLANE_BYTES});
+    subjects.push_back({"write/photo", benchPath("ours-photo.tif"),
+                        makeBenchWindow(BENCH_SIDE, BENCH_SIDE, 1, photo.data()), PLANE_BYTES});
+    subjects.push_back({"write/rgb", benchPath("ours-rgb.tif"), makeBenchWindow(BENCH_SIDE, BENCH_SIDE, 3, rgb.data()),
+                        3 * PLANE_BYTES});
     for (int i = 0; i < 2; i++) {
         std::FILE* f = std::fopen(subjects[i].file.c_str(), "wb");
         if (f == nullptr || writeTiffImage(f, &windowRecord[subjects[i].slot]) != 0) std::exit(1);

@@ -69,7 +69,10 @@ TiffPlan planFor(const ImageWindow* window) {
 
 // The worst case of the directory's bytes for this many bands.
 uint64_t directoryCapacity(uint32_t bands) {
-    return TIFF_HEADER_BYTES + 2 + TIFF_ENTRY_BYTES * MAX_ENTRIES + 4 + 2 * 8 + 2 * 768 + uint64_t{bands} * (2 + 4 + 4 + 2);
+    // Entries, two rationals, the ColorMap, and per band BitsPerSample,
+    // StripOffsets, StripByteCounts and ExtraSamples.
+    return TIFF_HEADER_BYTES + 2 + TIFF_ENTRY_BYTES * MAX_ENTRIES + 4 + 2 * 8 + 2 * 768 +
+           uint64_t{bands} * (2 + 4 + 4 + 2);
 }
 
 // Adds an entry; where its count values go (in the entry or after the entries).

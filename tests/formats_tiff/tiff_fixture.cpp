@@ -119,7 +119,8 @@ Bytes buildTiff(bool big, const std::vector<FixtureEntry>& entries, const Bytes&
 }
 
 uint8_t photoSample(int32_t band, int32_t x, int32_t y) {
-    uint32_t noise = static_cast<uint32_t>(x) * 7919u + static_cast<uint32_t>(y) * 104729u + static_cast<uint32_t>(band) * 15485863u;
+    uint32_t noise = static_cast<uint32_t>(x) * 7919u + static_cast<uint32_t>(y) * 104729u +
+                     static_cast<uint32_t>(band) * 15485863u;
     noise ^= noise >> 13;
     noise *= 0x5bd1e995u;
     return static_cast<uint8_t>((x * 3 + y * 2 + band * 80) + (noise >> 29));

@@ -1,6 +1,8 @@
 // Against the real peers: ImageMagick, Pillow and libtiff's tools read what we
 // write with the same pixels and colours, and what they write we read.
+#include <cctype>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "display/palette.h"
@@ -175,7 +177,8 @@ TEST_F(TiffTest, ImageMagickAndPillowReadWhatWeWrite) {
         Bytes expected = expectedRgb(w);
         run("convert " + quote(path) + " -depth 8 rgb:" + quote(path + ".im.rgb"));
         EXPECT_TRUE(loadFile(path + ".im.rgb") == expected) << "ImageMagick";
-        run(std::string(PILLOW) + " " + quote(dir + "/pillow.py") + " read " + quote(path) + " " + quote(path + ".pil.rgb"));
+        run(std::string(PILLOW) + " " + quote(dir + "/pillow.py") + " read " + quote(path) + " " +
+            quote(path + ".pil.rgb"));
         EXPECT_TRUE(loadFile(path + ".pil.rgb") == expected) << "Pillow";
         releaseImage(&w);
     }
@@ -192,18 +195,13 @@ TEST_F(TiffTest, LibtiffFindsEveryBandOfGreyWithExtraSamples) {
         ASSERT_EQ(writeTiffFile(path, w), 0);
         run("tiffinfo -d " + quote(path) + " > " + quote(path + ".txt"));
         Bytes text = loadFile(path + ".txt"), dumped;
+        // The two-digit hex words after the first "Strip 0:" line, strip after strip.
         std::string t(text.begin(), text.end());
-        // The hex bytes after each "Strip n:" line.
-        for (size_t at = t.find("Strip "); at != std::string::npos; at = t.find("Strip ", at)) {
-            at = t.find('\n', at);
-            size_t end = t.find("Strip ", at);
-            std::string hex = t.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            for (size_t i = 0; i + 1 < hex.size(); i++)
-                if (std::isxdigit(static_cast<unsigned char>(hex[i])) && std::isxdigit(static_cast<unsigned char>(hex[i + 1]))) {
-                    dumped.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-                    i++;
-                }
-        }
+        std::istringstream words(t.substr(t.find("Strip 0:")));
+        for (std::string word; words >> word;)
+            if (word.size() == 2 && std::isxdigit(static_cast<unsigned char>(word[0])) &&
+                std::isxdigit(static_cast<unsigned char>(word[1])))
+                dumped.push_back(static_cast<uint8_t>(std::stoi(word, nullptr, 16)));
         EXPECT_TRUE(dumped == imageBytes(w)) << bands << " bands";
         releaseImage(&w);
     }

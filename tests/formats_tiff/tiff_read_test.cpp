@@ -110,7 +110,8 @@ TEST_F(TiffTest, CornersOfTheFormatRead) {
         Bytes pixels;
     };
     Bytes bigEndian = buildTiff(true, with(greyEntries(), {279, 3, {12}}), GREY_PIXELS);
-    Bytes wideShort = grey(with(with(with(greyEntries(), {256, 3, {40000}}), {257, 3, {1}}), {279, 4, {40000}}), Bytes(40000, 7));
+    Bytes wideShort =
+        grey(with(with(with(greyEntries(), {256, 3, {40000}}), {257, 3, {1}}), {279, 4, {40000}}), Bytes(40000, 7));
     Bytes truncated = grey(greyEntries(), {10, 20, 30, 40, 50});
     Bytes zeros = {10, 20, 30, 40, 50, 0, 0, 0, 0, 0, 0, 0};
     Bytes inverted = GREY_PIXELS;

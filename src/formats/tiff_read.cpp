@@ -378,25 +378,50 @@ void undoPredictor(uint8_t* data, size_t bytes, size_t rowBytes, size_t stride) 
     }
 }
 
-// Chunky rows into the bands' lines; RGB in one pass.
-void scatterSamples(const TiffLayout* layout, const uint8_t* strip, uint32_t row0, uint32_t rows, int32_t pixelStart) {
+// One chunky RGB row into three planes, eight pixels a store, summing the
+// horizontal differences back on the way when the strip was predicted.
+template <bool PREDICTED>
+void scatterRgbRow(const uint8_t* p, uint8_t* red, uint8_t* green, uint8_t* blue, size_t width) {
+    uint8_t r = 0, g = 0, b = 0;
+    size_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        uint64_t reds = 0, greens = 0, blues = 0;
+        for (int k = 0; k < 8; k++, p += 3) {
+            r = PREDICTED ? static_cast<uint8_t>(r + p[0]) : p[0];
+            g = PREDICTED ? static_cast<uint8_t>(g + p[1]) : p[1];
+            b = PREDICTED ? static_cast<uint8_t>(b + p[2]) : p[2];
+            reds |= uint64_t{r} << 8 * k;
+            greens |= uint64_t{g} << 8 * k;
+            blues |= uint64_t{b} << 8 * k;
+        }
+        std::memcpy(red + x, &reds, 8);
+        std::memcpy(green + x, &greens, 8);
+        std::memcpy(blue + x, &blues, 8);
+    }
+    for (; x < width; x++, p += 3) {
+        red[x] = r = PREDICTED ? static_cast<uint8_t>(r + p[0]) : p[0];
+        green[x] = g = PREDICTED ? static_cast<uint8_t>(g + p[1]) : p[1];
+        blue[x] = b = PREDICTED ? static_cast<uint8_t>(b + p[2]) : p[2];
+    }
+}
+
+// Chunky rows into the bands' lines; predicted RGB is summed here.
+void scatterSamples(const TiffLayout* layout, const uint8_t* strip, uint32_t row0, uint32_t rows, int32_t pixelStart,
+                    int predicted) {
     size_t width = layout->width, samples = layout->samples, plane = width * layout->length;
     for (uint32_t r = 0; r < rows; r++) {
         const uint8_t* source = strip + r * width * samples;
         uint8_t* line = storeBytes(pixelStart) + (row0 + r) * width;
-        if (samples == 3) {
-            uint8_t *red = line, *green = line + plane, *blue = line + 2 * plane;
-            for (size_t x = 0; x < width; x++, source += 3) {
-                red[x] = source[0];
-                green[x] = source[1];
-                blue[x] = source[2];
+        if (samples == 3 && predicted) {
+            scatterRgbRow<true>(source, line, line + plane, line + 2 * plane, width);
+        } else if (samples == 3) {
+            scatterRgbRow<false>(source, line, line + plane, line + 2 * plane, width);
+        } else {
+            for (size_t s = 0; s < samples; s++) {
+                const uint8_t* p = source + s;
+                uint8_t* band = line + s * plane;
+                for (size_t x = 0; x < width; x++, p += samples) band[x] = *p;
             }
-            continue;
-        }
-        for (size_t s = 0; s < samples; s++) {
-            const uint8_t* p = source + s;
-            uint8_t* band = line + s * plane;
-            for (size_t x = 0; x < width; x++, p += samples) band[x] = *p;
         }
     }
 }
@@ -438,8 +463,10 @@ uint64_t codedBytes(const TiffSource* source, const TiffLayout* layout, const Ti
 }
 
 // Decodes strip k into out (decoded bytes long); zeros where its data ends.
+// The predictor is undone here unless *deferred is set and the strip came
+// whole, which leaves *deferred set for the caller to undo it.
 int decodeStrip(const TiffSource* source, const TiffLayout* layout, TiffBuffers* buffers, uint64_t k, uint8_t* out,
-                size_t decoded, size_t rowBytes) {
+                size_t decoded, size_t rowBytes, int* deferred) {
     uint64_t offset = buffers->offsets[k];
     uint64_t coded = codedBytes(source, layout, buffers, k, decoded);
     size_t produced = 0;
@@ -462,7 +489,8 @@ int decodeStrip(const TiffSource* source, const TiffLayout* layout, TiffBuffers*
         else bad = decodeDeflate(&buffers->inflater, in, got, out, decoded, &produced);
         if (bad) return READ_BAD;
     }
-    if (layout->predictor == PREDICTOR_HORIZONTAL)
+    if (produced < decoded) *deferred = 0;
+    if (layout->predictor == PREDICTOR_HORIZONTAL && !*deferred)
         undoPredictor(out, produced, rowBytes, layout->planar == PLANAR_CHUNKY ? layout->samples : 1);
     std::memset(out + produced, 0, decoded - produced);
     return READ_OK;
@@ -495,8 +523,10 @@ int readStrips(const TiffSource* source, const TiffDirectory* dir, const TiffLay
         size_t decoded = rowBytes * rows;
         uint8_t* out = chunky ? buffers->strip
                               : storeBytes(pixelStart) + (plane * layout->length + row0) * size_t{layout->width};
-        status = decodeStrip(source, layout, buffers, k, out, decoded, rowBytes);
-        if (status == READ_OK && chunky) scatterSamples(layout, out, row0, rows, pixelStart);
+        // Predicted RGB is summed while it is spread into the bands.
+        int deferred = chunky && layout->samples == 3 && layout->predictor == PREDICTOR_HORIZONTAL;
+        status = decodeStrip(source, layout, buffers, k, out, decoded, rowBytes, &deferred);
+        if (status == READ_OK && chunky) scatterSamples(layout, out, row0, rows, pixelStart, deferred);
         advanceProgress(&progress, static_cast<int64_t>(decoded));
     }
     return status;

@@ -54,7 +54,8 @@ struct BitCursor {
 // in 32 bits: the code, and its length in the top byte (0xFF: built code by
 // code instead).
 constexpr uint64_t LONG_CODE = 0xFF;
-constexpr uint64_t LONGER_THAN_HALF = uint64_t{1} << 55;   // set for codes of more than 24 bits
+constexpr uint64_t LONGER_THAN_HALF = uint64_t{1} << 55;      // set for codes of more than 24 bits
+constexpr uint64_t LONGER_THAN_QUARTER = uint64_t{1} << 54;   // and for more than 12
 
 struct ValueCodes {
     uint64_t packed[VELK_DIFFERENCES];
@@ -122,7 +123,8 @@ void tallyRun(CodingStatistics* s, int64_t c) {
 // neighbours from waiting on one counter.
 constexpr int PAIR_SLOTS = 4;
 constexpr int COUNTING_TABLES = 4;
-constexpr int BLOCK = 8;   // samples compared at once to step over runs of zeros
+constexpr int COUNT_BLOCK = 32;   // samples whose table slots are worked out together
+constexpr int ZERO_STEP = 8;      // zero differences the coder steps over at once
 
 struct PartialCounts {
     uint32_t pairs[COUNTING_TABLES][VELK_DIFFERENCES * PAIR_SLOTS];
@@ -146,18 +148,52 @@ inline void countSample(uint32_t* pairs, const uint8_t* samples, int64_t i, int6
     *last = ends ? i : *last;
 }
 
+// Counts COUNT_BLOCK samples at q (at least 4 into the image): the group
+// length up to 3 follows from the three differences before, so nothing
+// carries from sample to sample and the slots are worked out on vectors.
+// 1 when a group of 4 or more ends in the block.
+int countBlock(const uint8_t* q, PartialCounts* p) {
+    uint16_t slots[COUNT_BLOCK];
+    uint8_t longEnd[COUNT_BLOCK];
+    for (int j = 0; j < COUNT_BLOCK; j++) {
+        int d = q[j - 1] - q[j];
+        int one = q[j - 2] != q[j - 1], two = q[j - 3] != q[j - 2], three = q[j - 4] != q[j - 3];
+        int n = one ? 1 : two ? 2 : three ? 3 : 0;
+        slots[j] = static_cast<uint16_t>((d + 255) * PAIR_SLOTS + n);
+        longEnd[j] = static_cast<uint8_t>((d != 0) & (n == 0));
+    }
+    for (int j = 0; j < COUNT_BLOCK; j += COUNTING_TABLES) {
+        p->pairs[0][slots[j]]++;
+        p->pairs[1][slots[j + 1]]++;
+        p->pairs[2][slots[j + 2]]++;
+        p->pairs[3][slots[j + 3]]++;
+    }
+    uint64_t any = 0;
+    for (int j = 0; j < COUNT_BLOCK; j += 8) any |= load64(longEnd + j);
+    return any != 0;
+}
+
+// The groups of 4 or more that end in the block starting at index i.
+void tallyLongGroups(const uint8_t* samples, int64_t i, int64_t last, CodingStatistics* s) {
+    for (int64_t k = i; k < i + COUNT_BLOCK; k++) {
+        if (samples[k - 1] == samples[k]) continue;
+        if (k - last >= PAIR_SLOTS) tallyRun(s, k - last);
+        last = k;
+    }
+}
+
 // Samples [from, to) of the block.
 void countSamples(const uint8_t* samples, int64_t from, int64_t to, int64_t* last, CodingStatistics* s,
                   PartialCounts* p) {
     int64_t i = from;
-    for (; i + BLOCK <= to; i += BLOCK) {
-        if (load64(samples + i - 1) == load64(samples + i)) continue;
-        for (int j = 0; j < BLOCK; j += COUNTING_TABLES) {
-            countSample(p->pairs[0], samples, i + j, last, s);
-            countSample(p->pairs[1], samples, i + j + 1, last, s);
-            countSample(p->pairs[2], samples, i + j + 2, last, s);
-            countSample(p->pairs[3], samples, i + j + 3, last, s);
-        }
+    for (; i < to && i < PAIR_SLOTS; i++) countSample(p->pairs[0], samples, i, last, s);
+    for (; i + COUNT_BLOCK <= to; i += COUNT_BLOCK) {
+        const uint8_t* q = samples + i;
+        if (std::memcmp(q - 1, q, COUNT_BLOCK) == 0) continue;
+        if (countBlock(q, p)) tallyLongGroups(samples, i, *last, s);
+        int j = COUNT_BLOCK - 1;
+        while (q[j - 1] == q[j]) j--;
+        *last = i + j;
     }
     for (; i < to; i++) countSample(p->pairs[0], samples, i, last, s);
 }
@@ -304,11 +340,11 @@ void makeValueCodes(const CodingChoice& c, ValueCodes* v) {
     for (int i = 0; i < VELK_DIFFERENCES; i++) {
         uint32_t rank = c.rankOf[i], escapes = rank / limit;
         int length = static_cast<int>(escapes + 1) * u;
-        v->packed[i] = LONG_CODE << 56 | LONGER_THAN_HALF;
+        v->packed[i] = LONG_CODE << 56 | LONGER_THAN_HALF | LONGER_THAN_QUARTER;
         if (length > 32) continue;
         uint64_t ones = (uint64_t{1} << (escapes * u)) - 1;
         v->packed[i] = (ones | uint64_t{rank % limit} << (escapes * u)) | uint64_t(length) << 56 |
-                       (length > 24 ? LONGER_THAN_HALF : 0);
+                       (length > 24 ? LONGER_THAN_HALF : 0) | (length > 12 ? LONGER_THAN_QUARTER : 0);
     }
 }
 
@@ -329,8 +365,16 @@ inline BitCursor putRank(BitCursor k, BitWriter* w, const CodingChoice& c, const
     return putBits(k, w, e & 0xFFFFFFFFu, static_cast<int>(e >> 56));
 }
 
-// N = 0: every sample after the first, its rank; two codes at a time where
-// both are short.
+// Two codes of up to 24 bits as one.
+inline BitCursor putTwoRanks(BitCursor k, BitWriter* w, const CodingChoice& c, const ValueCodes& v, int i, int j) {
+    uint64_t a = v.packed[i], b = v.packed[j];
+    if ((a | b) & LONGER_THAN_HALF) [[unlikely]] return putRank(putRank(k, w, c, v, i), w, c, v, j);
+    int first = static_cast<int>(a >> 56);
+    return putBits(k, w, (a & 0xFFFFFFFFu) | (b & 0xFFFFFFFFu) << first, first + static_cast<int>(b >> 56));
+}
+
+// N = 0: every sample after the first, its rank; four codes at a time where
+// all are short, so that fewer steps wait on the writer.
 BitCursor codeRanks(const ImageWindow* window, const CodingChoice& c, const ValueCodes& v, BitWriter* w, BitCursor k) {
     const uint8_t* samples = storeBytes(window->pixelStart);
     const int64_t width = window->pixelsPerLine;
@@ -338,18 +382,21 @@ BitCursor codeRanks(const ImageWindow* window, const CodingChoice& c, const Valu
     for (int32_t line = 0; line < lines; line++) {
         const uint8_t* row = samples + line * width;
         int64_t x = line == 0 ? 1 : 0;
-        for (; x + 2 <= width; x += 2) {
-            int i = row[x - 1] - row[x] + 255, j = row[x] - row[x + 1] + 255;
-            uint64_t a = v.packed[i], b = v.packed[j];
-            if ((a | b) & LONGER_THAN_HALF) [[unlikely]] {
-                k = putRank(k, w, c, v, i);
-                k = putRank(k, w, c, v, j);
+        for (; x + 4 <= width; x += 4) {
+            int i0 = row[x - 1] - row[x] + 255, i1 = row[x] - row[x + 1] + 255;
+            int i2 = row[x + 1] - row[x + 2] + 255, i3 = row[x + 2] - row[x + 3] + 255;
+            uint64_t e0 = v.packed[i0], e1 = v.packed[i1], e2 = v.packed[i2], e3 = v.packed[i3];
+            if ((e0 | e1 | e2 | e3) & LONGER_THAN_QUARTER) [[unlikely]] {
+                k = putTwoRanks(putTwoRanks(k, w, c, v, i0, i1), w, c, v, i2, i3);
                 continue;
             }
-            int first = static_cast<int>(a >> 56);
-            k = putBits(k, w, (a & 0xFFFFFFFFu) | (b & 0xFFFFFFFFu) << first, first + static_cast<int>(b >> 56));
+            int l0 = static_cast<int>(e0 >> 56), l1 = static_cast<int>(e1 >> 56);
+            int l2 = static_cast<int>(e2 >> 56), l3 = static_cast<int>(e3 >> 56);
+            uint64_t code = (e0 & 0xFFFu) | (e1 & 0xFFFu) << l0 | (e2 & 0xFFFu) << (l0 + l1) |
+                            (e3 & 0xFFFu) << (l0 + l1 + l2);
+            k = putBits(k, w, code, l0 + l1 + l2 + l3);
         }
-        if (x < width) k = putRank(k, w, c, v, row[x - 1] - row[x] + 255);
+        for (; x < width; x++) k = putRank(k, w, c, v, row[x - 1] - row[x] + 255);
         showProgress("", line, lines, PROGRESS_UPDATE);
     }
     return k;
@@ -370,9 +417,9 @@ BitCursor codeRuns(const ImageWindow* window, const CodingChoice& c, const Value
     for (int32_t line = 0; line < lines; line++) {
         const uint8_t* row = samples + line * width;
         for (int64_t x = line == 0 ? 1 : 0; x < width; x++) {
-            if (x + BLOCK <= width && load64(row + x - 1) == load64(row + x)) {
-                zeros += BLOCK;
-                x += BLOCK - 1;
+            if (x + ZERO_STEP <= width && load64(row + x - 1) == load64(row + x)) {
+                zeros += ZERO_STEP;
+                x += ZERO_STEP - 1;
                 continue;
             }
             int i = row[x - 1] - row[x] + 255;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A second VELK coder, written plainly from the format's rules, to hold the
-package's writer to the same bytes: velk_reference.py RAW.vlk CODED.vlk reads
-an uncompressed VELK file and writes what "VELK COMPRESSED" must write."""
+package's writer to the same bytes: velk_reference.py RAW.vlk CODED.vlk ...
+reads uncompressed VELK files and writes what "VELK COMPRESSED" must write."""
 import struct
 import sys
 
@@ -121,9 +121,11 @@ def encode(head, colours, samples):
 
 
 def main():
-    data = open(sys.argv[1], "rb").read()
-    head, colours, samples = data[:256], data[256:1024], data[1024:]
-    open(sys.argv[2], "wb").write(encode(head, colours, samples))
+    # Pairs of names: RAW.vlk CODED.vlk [RAW.vlk CODED.vlk ...]
+    for source, target in zip(sys.argv[1::2], sys.argv[2::2]):
+        data = open(source, "rb").read()
+        head, colours, samples = data[:256], data[256:1024], data[1024:]
+        open(target, "wb").write(encode(head, colours, samples))
 
 
 main()

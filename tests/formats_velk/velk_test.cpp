@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <set>
 
 #include "format_fixture.h"
 #include "formats/velk.h"
@@ -139,6 +140,48 @@ TEST_F(VelkTest, CodedBytesMatchAnIndependentCoder) {
     EXPECT_GT(u8, 0);
     EXPECT_GT(runs, 0);
     EXPECT_GT(unary, 0);
+}
+
+// Runs of every length and differences of every spread, at widths that do
+// not divide into the writer's blocks: the group-length counts and the
+// width choice meet many close calls, which the bytes show.
+Bytes randomImage(std::mt19937* random, int64_t count) {
+    const double meanRuns[] = {1.0, 1.3, 2, 3.5, 6, 15, 60, 400};
+    std::geometric_distribution<int> runs(1 / meanRuns[(*random)() % 8]);
+    int spread = 1 + static_cast<int>((*random)() % 40);
+    bool jumps = (*random)() % 4 == 0;
+    Bytes out;
+    int v = static_cast<int>((*random)() % 256);
+    while (static_cast<int64_t>(out.size()) < count) {
+        for (int n = runs(*random); n >= 0 && static_cast<int64_t>(out.size()) < count; n--) out.push_back(static_cast<uint8_t>(v));
+        v = jumps ? static_cast<int>((*random)() % 256) : (v + static_cast<int>((*random)() % (2 * spread + 1)) - spread) & 255;
+    }
+    return out;
+}
+
+TEST_F(VelkTest, RandomImagesMatchTheSecondCoder) {
+    std::mt19937 random(40);
+    std::string arguments;
+    std::vector<ImageWindow*> windows;
+    constexpr int IMAGES = 150;
+    for (int i = 0; i < IMAGES; i++) {
+        int32_t width = 1 + static_cast<int32_t>(random() % 300), lines = 1 + static_cast<int32_t>(random() % 6);
+        int32_t bands = 1 + static_cast<int32_t>(random() % 3);
+        ImageWindow* w = makeImage(width, lines, bands, randomImage(&random, int64_t{width} * lines * bands));
+        std::string raw = path("in" + std::to_string(i) + ".vlk"), coded = path("ours" + std::to_string(i) + ".vlk");
+        ASSERT_EQ(saveVelk(raw, w, 0), 0);
+        ASSERT_EQ(saveVelk(coded, w, 1), 0);
+        arguments += " " + raw + " " + path("expected" + std::to_string(i) + ".vlk");
+        closeWindowSlot(0);
+    }
+    ASSERT_EQ(runCommand("/usr/bin/python3 " VELK_SOURCE_DIR "/tests/formats_velk/velk_reference.py" + arguments), 0);
+    std::set<std::pair<int, int>> widths;
+    for (int i = 0; i < IMAGES; i++) {
+        Bytes mine = readFile(path("ours" + std::to_string(i) + ".vlk"));
+        EXPECT_TRUE(mine == readFile(path("expected" + std::to_string(i) + ".vlk"))) << i;
+        if (word(mine, 6) == 1) widths.insert({word(mine, 1024), word(mine, 1026)});
+    }
+    EXPECT_GT(widths.size(), 10u);   // many (U, N) pairs, so the choice is exercised
 }
 
 // Tiny images worked out by hand. Ranks: the zero difference (index 255)

@@ -123,17 +123,18 @@ TEST_F(FailedSave, AWriteErrorLeavesTheOldFile) {
     rlimit small = old;
     small.rlim_cur = 100000;
     setrlimit(RLIMIT_FSIZE, &small);
-    int results[3];
-    std::string messages[3];
-    const int formats[] = {SAVE_VELK, SAVE_VELK_COMPRESSED, SAVE_RAW};
-    for (int i = 0; i < 3; i++) {
+    const int formats[] = {SAVE_VELK, SAVE_VELK_COMPRESSED, SAVE_GIF, SAVE_TIFF, SAVE_RAW};
+    constexpr int COUNT = 5;
+    int results[COUNT];
+    std::string messages[COUNT];
+    for (int i = 0; i < COUNT; i++) {
         testing::internal::CaptureStderr();
         results[i] = saveImageFile(target.c_str(), w, formats[i]);
         messages[i] = testing::internal::GetCapturedStderr();
     }
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, previous);
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < COUNT; i++) {
         EXPECT_EQ(results[i], 1) << formats[i];
         EXPECT_EQ(messages[i], "ERROR... could not write file.\n") << formats[i];
     }

@@ -1,11 +1,11 @@
 // Reading the first image of a GIF87a or GIF89a file into a window.
 //
 // The LZW codes are decoded straight into the window's block in the order
-// the file gives the rows. Every code's string is a copy of output written
-// earlier (the previous string plus one byte), so the code table keeps only
-// where each string lies and how long it is, and a code becomes one copy.
-// An interlaced image is decoded the same way and its rows are then put in
-// place by a permutation.
+// the file gives the rows. Every string but a literal is a copy of output
+// written earlier (the previous string plus one byte), so the code table
+// keeps only where each string lies and how long it is, and a code becomes
+// one copy. An interlaced image is decoded the same way and its rows are
+// then put in place by a permutation.
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -48,11 +48,26 @@ struct CodeData {
     uint8_t bytes[DATA_SIZE + DATA_SLACK];
 };
 
-// Where the string of each code lies in the output, and its length.
+// Where the string of each code lies, and its length: for a literal, in
+// LITERALS; for the others, in the output; 0 for the clear and end codes.
 struct CodeTable {
-    uint32_t start[GIF_MAX_CODES];
+    const uint8_t* start[GIF_MAX_CODES];
     uint32_t length[GIF_MAX_CODES];
 };
+
+// Every literal's byte (its low 8 bits when the code size is above 8), with
+// room behind the last for a whole-word load.
+struct LiteralBytes {
+    uint8_t bytes[GIF_MAX_CODES / 2 + 16];
+};
+
+constexpr LiteralBytes makeLiterals() {
+    LiteralBytes literals{};
+    for (int i = 0; i < GIF_MAX_CODES / 2 + 16; i++) literals.bytes[i] = static_cast<uint8_t>(i);
+    return literals;
+}
+
+constexpr LiteralBytes LITERALS = makeLiterals();
 
 struct GifReader {
     GifInput input;
@@ -203,26 +218,33 @@ int fetchBitsSlowly(BitReader* reader, GifReader* gif, int width) {
     return reader->count < width;
 }
 
-inline int fetchBits(BitReader* reader, GifReader* gif, int width) {
-    if (reader->end - reader->next < 8) return fetchBitsSlowly(reader, gif, width);
+// Loads a whole word behind the bits held; taken whenever 8 bytes are left.
+inline void refillBits(BitReader* reader) {
     uint64_t word;
     std::memcpy(&word, reader->next, 8);
     reader->bits |= word << reader->count;
     reader->next += (63 - reader->count) >> 3;
     reader->count |= 56;
-    return 0;
 }
 
-// Copies count bytes from out + from to out + to, from lying before to;
-// room is what the block holds from to on.
-inline void copyString(uint8_t* out, uint64_t to, uint64_t from, uint32_t count, uint64_t room) {
+// Copies count bytes from from to to, from lying before to; room is what
+// the block holds from to on.
+inline void copyString(uint8_t* to, const uint8_t* from, uint32_t count, uint64_t room) {
     if (count <= COPY_WIDTH && room >= COPY_WIDTH) {
         uint8_t word[COPY_WIDTH];
-        std::memcpy(word, out + from, COPY_WIDTH);
-        std::memcpy(out + to, word, COPY_WIDTH);
+        std::memcpy(word, from, COPY_WIDTH);
+        std::memcpy(to, word, COPY_WIDTH);
     } else {
-        std::memcpy(out + to, out + from, count);
+        std::memcpy(to, from, count);
     }
+}
+
+void resetCodes(CodeTable* codes, uint32_t clear) {
+    for (uint32_t v = 0; v < clear; v++) {
+        codes->start[v] = LITERALS.bytes + v;
+        codes->length[v] = 1;
+    }
+    codes->length[clear] = codes->length[clear + 1] = 0;
 }
 
 struct DecodeResult {
@@ -235,51 +257,51 @@ struct DecodeResult {
 // may hold leftovers of whole-word copies.
 DecodeResult decodeCodes(GifReader* gif, int codeSize, uint8_t* out, uint64_t total, int32_t lineLength,
                          int32_t lines) {
-    const uint32_t clear = 1u << codeSize, endCode = clear + 1;
-    uint32_t* start = gif->codes.start;
+    const uint32_t clear = 1u << codeSize;
+    const uint8_t** start = gif->codes.start;
     uint32_t* length = gif->codes.length;
+    resetCodes(&gif->codes, clear);
     uint32_t nextCode = clear + 2;
     int width = codeSize + 1;
     uint32_t mask = (1u << width) - 1;
-    uint64_t position = 0, previousStart = 0;
+    uint64_t position = 0, reportAt = static_cast<uint64_t>(lineLength);
+    const uint8_t* previous = out;
     uint32_t previousLength = 0;   // 0: no previous code since the last clear
-    uint64_t reportAt = static_cast<uint64_t>(lineLength);
     BitReader reader = {0, 0, gif->data.next, gif->data.end};
     int malformed = 0;
     while (position < total) {
-        if (reader.count < width && fetchBits(&reader, gif, width)) break;
+        if (reader.end - reader.next >= 8) refillBits(&reader);
+        else if (reader.count < width && fetchBitsSlowly(&reader, gif, width)) break;
         uint32_t code = static_cast<uint32_t>(reader.bits) & mask;
         reader.bits >>= width;
         reader.count -= width;
         uint64_t room = total - position;
+        uint8_t* to = out + position;
         uint32_t count;
-        if (code > endCode && code < nextCode) {
+        if (code < nextCode) {
             count = length[code];
+            if (count == 0) {
+                if (code != clear) break;   // the end code
+                nextCode = clear + 2;
+                width = codeSize + 1;
+                mask = (1u << width) - 1;
+                previousLength = 0;
+                continue;
+            }
             if (count > room) count = static_cast<uint32_t>(room);
-            copyString(out, position, start[code], count, room);
-        } else if (code < clear) {
-            out[position] = static_cast<uint8_t>(code);
-            count = 1;
-        } else if (code == clear) {
-            nextCode = clear + 2;
-            width = codeSize + 1;
-            mask = (1u << width) - 1;
-            previousLength = 0;
-            continue;
-        } else if (code == endCode) {
-            break;
+            copyString(to, start[code], count, room);
         } else if (code == nextCode && previousLength != 0) {
             // The string being defined: the previous one and its own first byte.
             count = previousLength + 1;
             if (count > room) count = static_cast<uint32_t>(room);
-            copyString(out, position, previousStart, count < previousLength ? count : previousLength, room);
-            if (count > previousLength) out[position + previousLength] = out[previousStart];
+            copyString(to, previous, count < previousLength ? count : previousLength, room);
+            if (count > previousLength) to[previousLength] = previous[0];
         } else {
             malformed = 1;
             break;
         }
         if (previousLength != 0 && nextCode < GIF_MAX_CODES) {
-            start[nextCode] = static_cast<uint32_t>(previousStart);
+            start[nextCode] = previous;
             length[nextCode] = previousLength + 1;
             nextCode++;
             if (nextCode == (1u << width) && width < GIF_MAX_CODE_WIDTH) {
@@ -287,7 +309,7 @@ DecodeResult decodeCodes(GifReader* gif, int codeSize, uint8_t* out, uint64_t to
                 mask = (1u << width) - 1;
             }
         }
-        previousStart = position;
+        previous = to;
         previousLength = count;
         position += count;
         if (position >= reportAt) {

@@ -1,8 +1,12 @@
 // Writing band 0 of a window as a GIF87a file with a 256-entry global table.
 //
 // The LZW dictionary is a direct table: the code of (prefix code, byte) at
-// prefix x 256 + byte, 0 meaning none (no string gets code 0). A reset clears
-// only the entries made since the last one.
+// prefix x 256 + byte, 0 meaning none (no string gets code 0); a reset clears
+// only the entries made since the last one. Lines with long runs also keep
+// the strings of one repeated byte by length, so that a run is matched in
+// one step instead of one dictionary step a pixel. Either way the codes are
+// those of the plain pixel-by-pixel greedy match.
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -24,11 +28,27 @@ constexpr size_t BLOCK_BYTES = 255;          // data bytes of a full sub-block
 constexpr size_t CODE_BYTES = BLOCK_BYTES * 256;   // LZW bytes packed into sub-blocks at once
 constexpr uint32_t NO_STRING = 0xFFFFFFFF;
 
+// The LZW coder between resets, and the bits of codes not yet stored.
+struct LzwCoder {
+    uint64_t bits;       // lowest first
+    int count;           // bits held
+    int width;           // current code width
+    uint32_t widenAt;    // next free code that widens the following code
+    uint8_t* end;        // one past the LZW bytes held
+    uint32_t nextCode;
+    uint32_t made;       // dictionary entries made since the last reset
+    uint32_t clear;
+    int codeSize;
+};
+
 struct GifWriter {
     std::FILE* file;
     int failed;                                  // a write fell short
     uint16_t dictionary[GIF_MAX_CODES * 256];    // code of prefix x 256 + byte, 0 for none
-    uint32_t made[GIF_MAX_CODES];                // dictionary entries made since the last reset
+    uint32_t made[GIF_MAX_CODES];                // the entries made since the last reset
+    LzwCoder lzw;
+    uint16_t runCodes[GIF_MAX_CODES + 1][256];   // code of the byte k times, for k up to runTop
+    uint32_t runTop[256];                        // as far as the run codes are known
     uint8_t codes[CODE_BYTES + 16];              // LZW bytes not yet written; room for a word store
     uint8_t blocks[CODE_BYTES + 256 + 2];        // the same as sub-blocks
 };
@@ -84,84 +104,161 @@ void writeHeader(GifWriter* gif, const ImageWindow* window, int codeSize) {
     writeBytes(gif, &size, 1);
 }
 
-// The LZW code stream of the band, written as sub-blocks.
-struct CodeWriter {
-    GifWriter* gif;
-    uint64_t bits;       // bits not yet stored as whole bytes, lowest first
-    int count;
-    int width;           // current code width
-    uint32_t widenAt;    // next free code that widens the following code
-    uint8_t* end;        // one past the LZW bytes held
-};
-
-void setWidth(CodeWriter* writer, int width) {
-    writer->width = width;
-    writer->widenAt = (1u << width) + 1;
+void setWidth(LzwCoder* lzw, int width) {
+    lzw->width = width;
+    lzw->widenAt = (1u << width) + 1;
 }
 
 // A code grows one bit wider once the code 2^width has been given out, which
 // is where a decoder, one definition behind, widens its reads.
-inline void emitCode(CodeWriter* writer, uint32_t code, uint32_t nextCode) {
-    if (nextCode >= writer->widenAt) setWidth(writer, writer->width + 1);
-    writer->bits |= uint64_t{code} << writer->count;
-    writer->count += writer->width;
-    std::memcpy(writer->end, &writer->bits, 8);
-    writer->end += writer->count >> 3;
-    writer->bits >>= writer->count & ~7;
-    writer->count &= 7;
-    if (writer->end >= writer->gif->codes + CODE_BYTES) writer->end = writeSubBlocks(writer->gif, writer->end, 0);
+inline void emitCode(GifWriter* gif, LzwCoder* lzw, uint32_t code) {
+    if (lzw->nextCode >= lzw->widenAt) setWidth(lzw, lzw->width + 1);
+    lzw->bits |= uint64_t{code} << lzw->count;
+    lzw->count += lzw->width;
+    std::memcpy(lzw->end, &lzw->bits, 8);
+    lzw->end += lzw->count >> 3;
+    lzw->bits >>= lzw->count & ~7;
+    lzw->count &= 7;
+    if (lzw->end >= gif->codes + CODE_BYTES) lzw->end = writeSubBlocks(gif, lzw->end, 0);
 }
 
-void clearDictionary(GifWriter* gif, uint32_t* made) {
-    for (uint32_t i = 0; i < *made; i++) gif->dictionary[gif->made[i]] = 0;
-    *made = 0;
+void clearTables(GifWriter* gif, uint32_t made) {
+    for (uint32_t i = 0; i < made; i++) gif->dictionary[gif->made[i]] = 0;
+    for (int v = 0; v < 256; v++) gif->runTop[v] = 1;
 }
 
+inline void resetCoder(LzwCoder* lzw) {
+    lzw->made = 0;
+    lzw->nextCode = lzw->clear + 2;
+    setWidth(lzw, lzw->codeSize + 1);
+}
+
+// Gives the next code to the string prefix + c and emits prefix. When that
+// fills the table, c goes out as a code of its own and a clear code follows;
+// 1 then, as no string is left.
+inline int endString(GifWriter* gif, LzwCoder* lzw, uint32_t prefix, uint32_t c) {
+    uint32_t entry = prefix << 8 | c;
+    gif->dictionary[entry] = static_cast<uint16_t>(lzw->nextCode);
+    gif->made[lzw->made++] = entry;
+    emitCode(gif, lzw, prefix);
+    if (++lzw->nextCode < GIF_MAX_CODES) return 0;
+    emitCode(gif, lzw, c);
+    emitCode(gif, lzw, lzw->clear);
+    clearTables(gif, lzw->made);
+    resetCoder(lzw);
+    return 1;
+}
+
+// How many times c the run codes reach, after taking in what the
+// dictionary has defined since they were last asked.
+uint32_t knownRun(GifWriter* gif, uint32_t c) {
+    uint32_t top = gif->runTop[c];
+    while (top < GIF_MAX_CODES - 1) {
+        uint16_t longer = gif->dictionary[gif->runCodes[top][c] << 8 | c];
+        if (longer == 0) break;
+        gif->runCodes[++top][c] = longer;
+    }
+    gif->runTop[c] = top;
+    return top;
+}
+
+struct RunEnd {
+    const uint8_t* next;   // the first pixel not taken
+    uint32_t current;      // the string then, NO_STRING when the table was emptied
+};
+
+// A string has just started with c and the pixels from next on repeat it:
+// takes the run as far as the known strings of c reach, ending strings
+// where the pixel loop would.
+RunEnd matchRun(GifWriter* gif, LzwCoder* lzw, const uint8_t* next, const uint8_t* end, uint32_t c) {
+    for (uint32_t k = 1;;) {
+        uint32_t top = knownRun(gif, c);
+        const uint8_t* stop = end - next > top - k ? next + (top - k) + 1 : end;
+        const uint8_t* p = next;
+        while (p < stop && *p == c) p++;
+        uint32_t reached = k + static_cast<uint32_t>(p - next);
+        if (reached <= top) return {p, gif->runCodes[reached][c]};
+        // Matched to top times c; the c after them starts a new string.
+        next = p;
+        if (endString(gif, lzw, gif->runCodes[top][c], c)) return {next, NO_STRING};
+        k = 1;
+    }
+}
+
+// A string that starts with at least this many of one byte takes the run
+// path; shorter runs go through the dictionary like any other string.
+constexpr int RUN_START = 5;
+
+inline int startsRun(const uint8_t* next, const uint8_t* end, uint32_t c) {
+    uint32_t following;
+    if (end - next < RUN_START - 1) return 0;
+    std::memcpy(&following, next, 4);
+    return following == c * 0x01010101u;
+}
+
+// Whether a quarter of the line or more lies in 8-byte words of one byte.
+int hasLongRuns(const uint8_t* line, int32_t length) {
+    int32_t words = length / 8, uniform = 0;
+    for (int32_t i = 0; i < words; i++) {
+        uint64_t word;
+        std::memcpy(&word, line + 8 * i, 8);
+        uniform += word == (word & 0xFF) * 0x0101010101010101ull;
+    }
+    return words > 0 && 4 * uniform >= words;
+}
+
+// One line, the string matched so far going in and out. The coder is a
+// local copy: in the loop without runs it stays in registers, which matters
+// as that loop waits on the dictionary for almost every pixel.
+template <int RUNS>
+uint32_t encodeLine(GifWriter* gif, const uint8_t* next, const uint8_t* end, uint32_t current) {
+    LzwCoder lzw = gif->lzw;
+    const uint16_t* dictionary = gif->dictionary;
+    while (next < end) {
+        uint32_t c = *next++;
+        if (current == NO_STRING) {
+            current = c;
+        } else if (uint32_t longer = dictionary[current << 8 | c]; longer != 0) {
+            current = longer;
+        } else if (endString(gif, &lzw, current, c)) {
+            current = NO_STRING;
+        } else if (RUNS && startsRun(next, end, c)) {
+            RunEnd run = matchRun(gif, &lzw, next, end, c);
+            next = run.next;
+            current = run.current;
+        } else {
+            current = c;
+        }
+    }
+    gif->lzw = lzw;
+    return current;
+}
+
+// Lines with long runs take them in steps through the run codes; others go
+// pixel by pixel. Both give the codes of the plain greedy match.
 void encodeBand(GifWriter* gif, const uint8_t* pixels, int32_t lineLength, int32_t lines, int codeSize) {
-    const uint32_t clear = 1u << codeSize, endCode = clear + 1;
-    uint16_t* dictionary = gif->dictionary;
-    CodeWriter writer = {gif, 0, 0, 0, 0, gif->codes};
-    setWidth(&writer, codeSize + 1);
-    uint32_t nextCode = clear + 2, made = 0, current = NO_STRING;
-    emitCode(&writer, clear, nextCode);
+    LzwCoder* lzw = &gif->lzw;
+    *lzw = {0, 0, 0, 0, gif->codes, 0, 0, 1u << codeSize, codeSize};
+    resetCoder(lzw);
+    for (int v = 0; v < 256; v++) gif->runCodes[1][v] = static_cast<uint16_t>(v);
+    clearTables(gif, 0);
+    emitCode(gif, lzw, lzw->clear);
+    uint32_t current = NO_STRING;
     for (int32_t y = 0; y < lines && !gif->failed; y++) {
         const uint8_t* line = pixels + static_cast<uint64_t>(y) * static_cast<uint64_t>(lineLength);
-        for (int32_t x = 0; x < lineLength; x++) {
-            uint32_t c = line[x];
-            if (current == NO_STRING) {
-                current = c;
-                continue;
-            }
-            uint32_t entry = current << 8 | c;
-            if (dictionary[entry] != 0) {
-                current = dictionary[entry];
-                continue;
-            }
-            dictionary[entry] = static_cast<uint16_t>(nextCode);
-            gif->made[made++] = entry;
-            emitCode(&writer, current, nextCode);
-            nextCode++;
-            current = c;
-            if (nextCode == GIF_MAX_CODES) {
-                // Table full: the byte as a code of its own, then a fresh table.
-                emitCode(&writer, c, nextCode);
-                emitCode(&writer, clear, nextCode);
-                clearDictionary(gif, &made);
-                setWidth(&writer, codeSize + 1);
-                nextCode = clear + 2;
-                current = NO_STRING;
-            }
-        }
+        if (hasLongRuns(line, lineLength)) current = encodeLine<1>(gif, line, line + lineLength, current);
+        else current = encodeLine<0>(gif, line, line + lineLength, current);
         showProgress(SAVING_TITLE, y + 1, lines, PROGRESS_UPDATE);
     }
     // A table filled by the last pixel leaves no string to end with.
-    if (current != NO_STRING) emitCode(&writer, current, nextCode);
+    if (current != NO_STRING) emitCode(gif, lzw, current);
     // The decoder has made one more definition by now; its end code is read
     // one bit wider when that definition took 2^width.
-    if (nextCode >= (1u << writer.width) && writer.width < GIF_MAX_CODE_WIDTH) setWidth(&writer, writer.width + 1);
-    emitCode(&writer, endCode, 0);
-    if (writer.count > 0) *writer.end++ = static_cast<uint8_t>(writer.bits);
-    writeSubBlocks(gif, writer.end, 1);
+    if (lzw->nextCode >= (1u << lzw->width) && lzw->width < GIF_MAX_CODE_WIDTH) setWidth(lzw, lzw->width + 1);
+    lzw->widenAt = GIF_MAX_CODES + 1;
+    emitCode(gif, lzw, lzw->clear + 1);
+    if (lzw->count > 0) *lzw->end++ = static_cast<uint8_t>(lzw->bits);
+    writeSubBlocks(gif, lzw->end, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "formats/gif.h"
 #include "store/store.h"
@@ -294,6 +295,38 @@ StrictDecode strictDecode(const Bytes& f) {
     else r.error = decodeCodeStream(&r, data);
     if (r.error.empty() && r.pixels.size() != expected) r.error = "pixel count";
     return r;
+}
+
+std::vector<uint32_t> referenceCodes(const Bytes& pixels, int codeSize) {
+    const uint32_t clear = 1u << codeSize;
+    std::map<std::pair<uint32_t, uint8_t>, uint32_t> table;
+    std::vector<uint32_t> codes{clear};
+    uint32_t next = clear + 2;
+    int64_t current = -1;
+    for (uint8_t c : pixels) {
+        if (current < 0) {
+            current = c;
+            continue;
+        }
+        auto found = table.find({static_cast<uint32_t>(current), c});
+        if (found != table.end()) {
+            current = found->second;
+            continue;
+        }
+        table[{static_cast<uint32_t>(current), c}] = next++;
+        codes.push_back(static_cast<uint32_t>(current));
+        current = c;
+        if (next == 4096) {
+            codes.push_back(c);
+            codes.push_back(clear);
+            table.clear();
+            next = clear + 2;
+            current = -1;
+        }
+    }
+    if (current >= 0) codes.push_back(static_cast<uint32_t>(current));
+    codes.push_back(clear + 1);
+    return codes;
 }
 
 // ---- peers --------------------------------------------------------------------

@@ -74,6 +74,10 @@ struct StrictDecode {
     std::vector<size_t> blockLengths;
 };
 StrictDecode strictDecode(const Bytes& file);
+// The codes of a plain pixel-by-pixel greedy LZW match, with a clear code
+// first, the byte as a code of its own and a clear code when the table
+// fills, and the end code last.
+std::vector<uint32_t> referenceCodes(const Bytes& pixels, int codeSize);
 
 // ---- peers --------------------------------------------------------------------
 

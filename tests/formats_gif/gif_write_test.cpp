@@ -128,6 +128,43 @@ TEST_F(GifTest, EveryShortStreamIsExactlyWhatADecoderReads) {
     }
 }
 
+// Runs are matched in steps rather than pixel by pixel; the codes must still
+// be those of the plain greedy match, whatever mix of runs and detail.
+TEST_F(GifTest, CodesAreThoseOfThePlainGreedyMatch) {
+    auto image = [](int32_t width, int32_t lines, std::function<uint8_t(int32_t, int32_t)> pixel) {
+        Bytes samples(size_t(width) * lines);
+        for (int32_t y = 0; y < lines; y++)
+            for (int32_t x = 0; x < width; x++) samples[size_t(y) * width + x] = pixel(x, y);
+        return samples;
+    };
+    Bytes detail = noise(1500 * 40, 99);
+    struct Case {
+        const char* name;
+        int32_t width, lines;
+        Bytes samples;
+    };
+    const Case cases[] = {
+        {"tiles", 600, 90, image(600, 90, [](int32_t x, int32_t y) { return uint8_t((x / 97) * 31 + (y / 13) * 7); })},
+        {"one value, runs across lines", 333, 200, Bytes(333 * 200, 5)},
+        {"runs of every length", 4000, 12,
+         image(4000, 12, [](int32_t x, int32_t y) { return uint8_t((x * x / 50 + y) % 3 == 0 ? 9 : (x + y) % 250); })},
+        {"runs between noise", 1500, 40,
+         image(1500, 40, [&](int32_t x, int32_t y) { return (x / 40) % 2 ? uint8_t{200} : detail[y * 1500 + x]; })},
+        {"two values", 700, 70, noise(700 * 70, 5, 2)},
+        {"photo", 512, 64, photoLike(512, 64, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageWindow* source = makeImage(c.width, c.lines, 1, c.samples, greyRamp());
+        ASSERT_EQ(saveGif(path("greedy.gif"), source), 0);
+        StrictDecode strict = strictDecode(readFile(path("greedy.gif")));
+        ASSERT_EQ(strict.error, "");
+        EXPECT_TRUE(strict.pixels == c.samples);
+        EXPECT_TRUE(strict.codes == referenceCodes(c.samples, 8));
+        closeWindowSlot(0);
+    }
+}
+
 TEST_F(GifTest, ATableFilledByTheLastPixelEndsWithoutAnEmptyString) {
     // 3839 pixels give out codes 258..4095: the last pixel fills the table.
     // One more pixel starts a string after the clear code.

@@ -3,6 +3,7 @@
 // without an error; a load that fails leaves no block behind.
 #include "formats/image_io.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,7 +26,9 @@ int prepareRawBlock(ImageWindow* window) {
         return 1;
     }
     if (window->pixelStart != 0) return 0;
-    int64_t size = int64_t{window->pixelsPerLine} * window->lineCount * window->bandCount;
+    // Sizes typed by a user: a product that overflows is simply too large.
+    int64_t area = int64_t{window->pixelsPerLine} * window->lineCount;
+    int64_t size = area > INT32_MAX ? area : area * window->bandCount;
     if (allocateImageMemory(size, &window->pixelStart, &window->pixelEnd) != 0) {
         reportOutOfMemory();
         return 1;

@@ -79,6 +79,8 @@ TEST_F(RawTest, RefusalsLeaveNoBlock) {
         {"zero width", "some.img", 0, 10, 1, "ERROR... image specified is too small.\n"},
         {"negative bands", "some.img", 10, 10, -1, "ERROR... image specified is too small.\n"},
         {"larger than the store", "some.img", 30000, 30000, 1, "ERROR... insufficient memory to perform task.\n"},
+        {"larger than 64 bits", "some.img", 2000000000, 2000000000, 2000000000,
+         "ERROR... insufficient memory to perform task.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -168,13 +168,19 @@ void registerAll() {
     }
 }
 
+// The median of the repetitions when there were some, else the one run.
+double rateOf(const std::string& name) {
+    double median = measuredRate(name + "_median");
+    return median > 0 ? median : measuredRate(name);
+}
+
 void printRatios() {
-    printFiguresHeading("GIF speed against giflib, 4096 x 4096 grey (ours / giflib's MB/s of image)");
+    printFiguresHeading("GIF speed against giflib, 4096 x 4096 grey (ours / giflib's MB/s of image, medians)");
     for (const char* direction : {"Encode", "Decode"}) {
         double required = direction[0] == 'E' ? ENCODE_RATIO : DECODE_RATIO;
         for (const Subject& s : subjects) {
-            double ours = measuredRate(std::string("Gif") + direction + "/velk/" + s.name);
-            double theirs = measuredRate(std::string("Gif") + direction + "/giflib/" + s.name);
+            double ours = rateOf(std::string("Gif") + direction + "/velk/" + s.name);
+            double theirs = rateOf(std::string("Gif") + direction + "/giflib/" + s.name);
             double ratio = theirs > 0 ? ours / theirs : 0;
             char reference[96];
             std::snprintf(reference, sizeof reference, "at least %.1f x (%.0f against %.0f MB/s)", required, ours, theirs);
@@ -192,7 +198,12 @@ int main(int argc, char** argv) {
     subjects[1].samples = flatImage(BENCH_SIDE, BENCH_SIDE);
     for (Subject& s : subjects) prepare(&s);
     registerAll();
-    runBenchmarks(argc, argv);
+    // Medians of three runs, as the machine may be busy; options given on
+    // the command line come later and win.
+    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_repetitions=3"),
+                               const_cast<char*>("--benchmark_report_aggregates_only=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    runBenchmarks(static_cast<int>(args.size()), args.data());
     printRatios();
     for (const Subject& s : subjects) std::filesystem::remove(s.path);
     stopBenchStore();

@@ -196,15 +196,18 @@ inline int startsRun(const uint8_t* next, const uint8_t* end, uint32_t c) {
     return following == c * 0x01010101u;
 }
 
-// Whether a quarter of the line or more lies in 8-byte words of one byte.
+// Whether a quarter or more of 32 words taken across the line hold one byte
+// repeated. Only a guess at which loop is faster: both give the same codes.
 int hasLongRuns(const uint8_t* line, int32_t length) {
-    int32_t words = length / 8, uniform = 0;
-    for (int32_t i = 0; i < words; i++) {
+    constexpr int32_t SAMPLES = 32;
+    if (length < 8 * SAMPLES) return 0;
+    int32_t uniform = 0, step = (length - 8) / (SAMPLES - 1);
+    for (int32_t i = 0; i < SAMPLES; i++) {
         uint64_t word;
-        std::memcpy(&word, line + 8 * i, 8);
+        std::memcpy(&word, line + i * step, 8);
         uniform += word == (word & 0xFF) * 0x0101010101010101ull;
     }
-    return words > 0 && 4 * uniform >= words;
+    return 4 * uniform >= SAMPLES;
 }
 
 // One line, the string matched so far going in and out. The coder is a

@@ -217,18 +217,19 @@ template <int RUNS>
 uint32_t encodeLine(GifWriter* gif, const uint8_t* next, const uint8_t* end, uint32_t current) {
     LzwCoder lzw = gif->lzw;
     const uint16_t* dictionary = gif->dictionary;
+    if (current == NO_STRING && next < end) current = *next++;
     while (next < end) {
         uint32_t c = *next++;
-        if (current == NO_STRING) {
-            current = c;
-        } else if (uint32_t longer = dictionary[current << 8 | c]; longer != 0) {
+        if (uint32_t longer = dictionary[current << 8 | c]; longer != 0) {
             current = longer;
         } else if (endString(gif, &lzw, current, c)) {
-            current = NO_STRING;
+            // The table was emptied: the next pixel starts afresh.
+            current = next < end ? *next++ : NO_STRING;
         } else if (RUNS && startsRun(next, end, c)) {
             RunEnd run = matchRun(gif, &lzw, next, end, c);
             next = run.next;
             current = run.current;
+            if (current == NO_STRING && next < end) current = *next++;
         } else {
             current = c;
         }

@@ -151,6 +151,9 @@ TEST_F(GifTest, CodesAreThoseOfThePlainGreedyMatch) {
         {"runs between noise", 1500, 40,
          image(1500, 40, [&](int32_t x, int32_t y) { return (x / 40) % 2 ? uint8_t{200} : detail[y * 1500 + x]; })},
         {"two values", 700, 70, noise(700 * 70, 5, 2)},
+        // Runs of 120 of each value in turn fill the table within runs.
+        {"runs fill the table", 3000, 40,
+         image(3000, 40, [](int32_t x, int32_t y) { return uint8_t((y * 3000 + x) / 120 % 256); })},
         {"photo", 512, 64, photoLike(512, 64, 3)},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,9 @@
 // Deflate (TIFF compression 8 and the older 32946): a zlib stream per strip,
-// through one inflater kept for all the strips of a read.
+// through one decompressor kept for all the strips of a read. A whole strip
+// goes through libdeflate, which is faster on long runs; a strip it refuses
+// (damaged, short, or longer than the strip) goes through zlib, which keeps
+// whatever decoded before the fault.
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <climits>
@@ -9,13 +13,16 @@
 
 struct DeflateStream {
     z_stream z;
+    libdeflate_decompressor* whole;
 };
 
 static DeflateStream* startDeflate(DeflateStream** stream) {
     if (*stream != nullptr) return inflateReset(&(*stream)->z) == Z_OK ? *stream : nullptr;
     DeflateStream* s = static_cast<DeflateStream*>(std::calloc(1, sizeof(DeflateStream)));
     if (s == nullptr) return nullptr;
-    if (inflateInit(&s->z) != Z_OK) {
+    s->whole = libdeflate_alloc_decompressor();
+    if (s->whole == nullptr || inflateInit(&s->z) != Z_OK) {
+        if (s->whole != nullptr) libdeflate_free_decompressor(s->whole);
         std::free(s);
         return nullptr;
     }
@@ -28,6 +35,9 @@ int decodeDeflate(DeflateStream** stream, const uint8_t* in, size_t inBytes, uin
     *produced = 0;
     DeflateStream* s = startDeflate(stream);
     if (s == nullptr) return 1;
+    if (libdeflate_zlib_decompress(s->whole, in, inBytes, out, outBytes, produced) == LIBDEFLATE_SUCCESS)
+        return 0;
+    *produced = 0;
     // One call for the whole strip: a strip's bytes (a 32-bit count) and its
     // pixels (below the store's 2 GB) fit zlib's counts, and Z_FINISH spares
     // it keeping a copy of the output in its window.
@@ -46,5 +56,6 @@ int decodeDeflate(DeflateStream** stream, const uint8_t* in, size_t inBytes, uin
 void endDeflate(DeflateStream* stream) {
     if (stream == nullptr) return;
     inflateEnd(&stream->z);
+    libdeflate_free_decompressor(stream->whole);
     std::free(stream);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/shell.h"
+#include "formats/block_pieces.h"
 #include "formats/velk.h"
 #include "formats/velk_header.h"
 #include "input/mouse.h"
@@ -290,21 +291,8 @@ int readCodedSamples(std::FILE* file, uint8_t* workspace, const CodedParameters&
 
 // 16384-byte pieces through scratchBuffer; 0, or 1 on an I/O error.
 int readRawSamples(std::FILE* file, const ImageWindow* window, int64_t total) {
-    int32_t fullPieces = static_cast<int32_t>(total / SCRATCH_BUFFER_SIZE);
     showProgress("Loading VELK image", 0, 1, PROGRESS_OPEN);
-    int64_t offset = 0;
-    for (int32_t piece = 1; offset < total; piece++) {
-        size_t want = total - offset < SCRATCH_BUFFER_SIZE ? static_cast<size_t>(total - offset)
-                                                           : SCRATCH_BUFFER_SIZE;
-        size_t got = std::fread(scratchBuffer, 1, want, file);
-        blockMoveToStore(scratchBuffer, window->pixelStart + static_cast<int32_t>(offset),
-                         static_cast<int64_t>(got));
-        offset += static_cast<int64_t>(got);
-        if (got < want) break;
-        if (want == SCRATCH_BUFFER_SIZE) showProgress("", piece, fullPieces, PROGRESS_UPDATE);
-    }
-    std::memset(storeBytes(window->pixelStart + static_cast<int32_t>(offset)), 0,
-                static_cast<size_t>(total - offset));
+    readBlockPieces(file, window->pixelStart, total);
     showProgress("", 0, 0, PROGRESS_CLOSE);
     return std::ferror(file) ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/shell.h"
+#include "formats/block_pieces.h"
 #include "formats/velk.h"
 #include "formats/velk_header.h"
 #include "input/mouse.h"
@@ -86,23 +87,8 @@ int64_t sampleCount(const ImageWindow* window) {
 
 // The block in 16384-byte pieces through scratchBuffer.
 int writeRawSamples(std::FILE* file, const ImageWindow* window) {
-    int64_t total = sampleCount(window);
-    int32_t fullPieces = static_cast<int32_t>(total / SCRATCH_BUFFER_SIZE);
-    int failed = 0;
     showProgress("Saving VELK image", 0, 1, PROGRESS_OPEN);
-    int64_t offset = 0;
-    for (int32_t piece = 1; piece <= fullPieces && !failed; piece++) {
-        blockMoveFromStore(window->pixelStart + static_cast<int32_t>(offset), scratchBuffer,
-                           SCRATCH_BUFFER_SIZE);
-        failed = writeBytes(file, scratchBuffer, SCRATCH_BUFFER_SIZE);
-        offset += SCRATCH_BUFFER_SIZE;
-        showProgress("", piece, fullPieces, PROGRESS_UPDATE);
-    }
-    if (!failed && offset < total) {
-        int32_t rest = static_cast<int32_t>(total - offset);
-        blockMoveFromStore(window->pixelStart + static_cast<int32_t>(offset), scratchBuffer, rest);
-        failed = writeBytes(file, scratchBuffer, rest);
-    }
+    int failed = writeBlockPieces(file, window->pixelStart, sampleCount(window));
     showProgress("", 0, 0, PROGRESS_CLOSE);
     return failed;
 }

@@ -326,9 +326,20 @@ int runChooserLoop(FileChooser* chooser, DialogItem* items, int32_t count, int32
     return failed;
 }
 
-void placeChooserItems(const FileChooser* chooser, const DialogItem* templ, DialogItem* items, int32_t count) {
+DialogItem* startChooser(FileChooser* chooser, const DialogItem* templ, int32_t count, int32_t fileList,
+                         int32_t fileBar, int32_t directoryList, int32_t directoryBar) {
+    auto* items = static_cast<DialogItem*>(std::calloc(static_cast<size_t>(count), sizeof(DialogItem)));
+    if (items == nullptr) {
+        reportOutOfMemory();
+        return nullptr;
+    }
+    if (openChooser(chooser, fileList, fileBar, directoryList, directoryBar) != 0) {
+        std::free(items);
+        return nullptr;
+    }
     placeItems(templ, items, CHOOSER_ORIGIN_X, CHOOSER_ORIGIN_Y, count);
     setChooserBars(chooser, items);
+    return items;
 }
 
 void openChooserDialog(DialogItem* items, int32_t count, int32_t bottom) {

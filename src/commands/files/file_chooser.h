@@ -76,8 +76,11 @@ void titleFromName(const char* name, char* title);
 // repainted. 1 when the chooser ended the command (tables freed).
 int runChooserLoop(FileChooser* chooser, DialogItem* items, int32_t count, int32_t bottom);
 
-// The items placed at the chooser's origin, with the scroll bars set.
-void placeChooserItems(const FileChooser* chooser, const DialogItem* templ, DialogItem* items, int32_t count);
+// The dialog's items allocated and placed at the chooser's origin with the
+// scroll bars set, after a scan of the current directory; nullptr when either
+// failed (message shown, nothing left allocated). The caller frees the items.
+DialogItem* startChooser(FileChooser* chooser, const DialogItem* templ, int32_t count, int32_t fileList,
+                         int32_t fileBar, int32_t directoryList, int32_t directoryBar);
 // The box and the items drawn, the menus inert.
 void openChooserDialog(DialogItem* items, int32_t count, int32_t bottom);
 // Radio labels 10 pixels right of and 4 below each button's corner.

@@ -94,17 +94,9 @@ int importIntoNewWindow(const std::string& path, const char* name, const RawGeom
 }  // namespace
 
 int importRawCommand() {
-    DialogItem* items = static_cast<DialogItem*>(std::calloc(IMPORT_ITEMS, sizeof(DialogItem)));
-    if (items == nullptr) {
-        reportOutOfMemory();
-        return 1;
-    }
     FileChooser chooser;
-    if (openChooser(&chooser, 6, 7, 8, 9) != 0) {
-        std::free(items);
-        return 1;
-    }
-    placeChooserItems(&chooser, IMPORT_TEMPLATE, items, IMPORT_ITEMS);
+    DialogItem* items = startChooser(&chooser, IMPORT_TEMPLATE, IMPORT_ITEMS, 6, 7, 8, 9);
+    if (items == nullptr) return 1;
     openChooserDialog(items, IMPORT_ITEMS, IMPORT_BOTTOM);
     drawFieldLabels(items);
     drawChooser(&chooser, items);

@@ -239,17 +239,9 @@ int saveDosPath(const char* name, const char* extension, std::string* dosPath) {
 }
 
 int openImageCommand() {
-    DialogItem* items = static_cast<DialogItem*>(std::calloc(OPEN_ITEMS, sizeof(DialogItem)));
-    if (items == nullptr) {
-        reportOutOfMemory();
-        return 1;
-    }
     FileChooser chooser;
-    if (openChooser(&chooser, 6, 7, 8, 9) != 0) {
-        std::free(items);
-        return 1;
-    }
-    placeChooserItems(&chooser, OPEN_TEMPLATE, items, OPEN_ITEMS);
+    DialogItem* items = startChooser(&chooser, OPEN_TEMPLATE, OPEN_ITEMS, 6, 7, 8, 9);
+    if (items == nullptr) return 1;
     openChooserDialog(items, OPEN_ITEMS, OPEN_BOTTOM);
     drawRadioLabels(items, 2, 5);
     drawChooser(&chooser, items);
@@ -272,17 +264,9 @@ int saveImageCommand() {
         showMessage("ERROR... no image has been selected.");
         return 1;
     }
-    DialogItem* items = static_cast<DialogItem*>(std::calloc(SAVE_ITEMS, sizeof(DialogItem)));
-    if (items == nullptr) {
-        reportOutOfMemory();
-        return 1;
-    }
     FileChooser chooser;
-    if (openChooser(&chooser, -1, -1, 7, 8) != 0) {
-        std::free(items);
-        return 1;
-    }
-    placeChooserItems(&chooser, SAVE_TEMPLATE, items, SAVE_ITEMS);
+    DialogItem* items = startChooser(&chooser, SAVE_TEMPLATE, SAVE_ITEMS, -1, -1, 7, 8);
+    if (items == nullptr) return 1;
     setSaveDefaults(items, windowRecord[currentWindow].title);
     openChooserDialog(items, SAVE_ITEMS, SAVE_BOTTOM);
     drawSaveDialog(&chooser, items);

@@ -18,60 +18,12 @@
 
 #include "replay_support.h"
 #include "test_support.h"
+#include "virtual_display.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-std::string output(const std::string& command) {
-    std::string text;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p) != nullptr) text += buffer;
-        pclose(p);
-    }
-    return text;
-}
-
-// The child runs in cwd with HOME there too, so that B: is the directory.
-pid_t spawn(const char* const argv[], const std::string& log, const std::string& display, const std::string& cwd) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
-        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-        if (!cwd.empty() && (chdir(cwd.c_str()) != 0 || setenv("HOME", cwd.c_str(), 1) != 0)) _exit(126);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);   // the host's display libraries keep theirs
-        execvp(argv[0], const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    return pid;
-}
-
-int waitFor(pid_t pid, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(50ms);
-    }
-    return -1;
-}
-
-void stop(pid_t pid, int signal) {
-    if (pid <= 0) return;
-    kill(pid, signal);
-    waitFor(pid, 5000ms);
-}
 
 struct WindowRoundTrip : testing::Test {
     pid_t server = -1, program = -1;
@@ -79,31 +31,18 @@ struct WindowRoundTrip : testing::Test {
 
     void SetUp() override {
         std::string velk = std::string(VELK_BINARY_DIR) + "/velk";
-        if (!exists(velk) || runCommand("command -v Xvfb xdotool >/dev/null 2>&1") != 0 ||
-            !exists("/usr/bin/python3"))
+        if (!pathExists(velk) || runCommand("command -v Xvfb xdotool >/dev/null 2>&1") != 0 ||
+            !pathExists("/usr/bin/python3"))
             GTEST_SKIP() << "needs Xvfb, xdotool, Pillow and the built velk";
         dir = fs::canonical(makeTestDirectory("window")).string();
-        for (int n = 400 + getpid() % 300, tries = 0; tries < 20 && display.empty(); n++, tries++) {
-            std::string number = std::to_string(n);
-            if (exists("/tmp/.X11-unix/X" + number) || exists("/tmp/.X" + number + "-lock")) continue;
-            std::string name = ":" + number;
-            const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", nullptr};
-            server = spawn(argv, dir + ".xvfb.log", "", "");
-            for (int i = 0; i < 50 && !exists("/tmp/.X11-unix/X" + number); i++) std::this_thread::sleep_for(100ms);
-            if (exists("/tmp/.X11-unix/X" + number) && waitpid(server, nullptr, WNOHANG) == 0) {
-                display = name;
-            } else {
-                stop(server, SIGTERM);
-                server = -1;
-            }
-        }
+        display = startVirtualDisplay(400, dir + ".xvfb.log", &server);
         if (display.empty()) GTEST_SKIP() << "no virtual display could be started";
     }
     void TearDown() override {
-        stop(program, SIGKILL);
-        stop(server, SIGTERM);
+        stopProcess(program, SIGKILL);
+        stopProcess(server, SIGTERM);
     }
-    std::string x(const std::string& command) { return output("DISPLAY=" + display + " " + command); }
+    std::string x(const std::string& command) { return commandOutput("DISPLAY=" + display + " " + command); }
     // Screen (sx, sy) of the 640 x 480 picture, shown twice the size.
     void moveTo(int sx, int sy) {
         x("xdotool mousemove --window " + window + " " + std::to_string(2 * sx + 1) + " " + std::to_string(2 * sy + 1));
@@ -137,7 +76,7 @@ TEST_F(WindowRoundTrip, OpenThenSaveWithMouseAndKeyboard) {
 
     std::string velk = std::string(VELK_BINARY_DIR) + "/velk";
     const char* argv[] = {velk.c_str(), nullptr};
-    program = spawn(argv, dir + ".velk.log", display, dir);
+    program = spawnProcess(argv, dir + ".velk.log", display, dir);
     window = x("timeout 20 xdotool search --sync --name 'VELK Image Processing Package' 2>/dev/null");
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty()) << "no window appeared";
@@ -167,12 +106,12 @@ TEST_F(WindowRoundTrip, OpenThenSaveWithMouseAndKeyboard) {
     bool same = false;
     for (int i = 0; i < 50 && !same; i++) {
         std::this_thread::sleep_for(200ms);
-        same = exists(saved) && runCommand("/usr/bin/python3 " + check + " " + saved + " " + raw + " 2>/dev/null") == 0;
+        same = pathExists(saved) && runCommand("/usr/bin/python3 " + check + " " + saved + " " + raw + " 2>/dev/null") == 0;
     }
     EXPECT_TRUE(same) << "ROUND.GIF was not written with the samples";
 
     x("/usr/bin/python3 '" VELK_SOURCE_DIR "/tests/tools/close_window.py' " + window);
-    int status = waitFor(program, 20000ms);
+    int status = waitForProcess(program, 20000ms);
     if (status != -1) program = -1;
     EXPECT_EQ(status, 0);
 }

@@ -17,58 +17,11 @@
 #include <thread>
 
 #include "test_support.h"
+#include "virtual_display.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-std::string output(const std::string& command) {
-    std::string text;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p) != nullptr) text += buffer;
-        pclose(p);
-    }
-    return text;
-}
-
-pid_t spawn(const char* const argv[], const std::string& log, const std::string& display) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
-        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);   // the host's display libraries keep theirs
-        execvp(argv[0], const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    return pid;
-}
-
-// Exit status, or -1 when it had not ended within the time.
-int waitFor(pid_t pid, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(50ms);
-    }
-    return -1;
-}
-
-void stop(pid_t pid, int signal) {
-    if (pid <= 0) return;
-    kill(pid, signal);
-    waitFor(pid, 5000ms);
-}
 
 double cpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -89,37 +42,24 @@ struct RealWindowTest : testing::Test {
 
     void SetUp() override {
         std::string velk = std::string(VELK_BINARY_DIR) + "/velk";
-        if (!exists(velk) || runCommand("command -v Xvfb xdotool import >/dev/null 2>&1") != 0 ||
-            !exists("/usr/bin/python3"))
+        if (!pathExists(velk) || runCommand("command -v Xvfb xdotool import >/dev/null 2>&1") != 0 ||
+            !pathExists("/usr/bin/python3"))
             GTEST_SKIP() << "needs Xvfb, xdotool, ImageMagick and the built velk";
         dir = makeTestDirectory("window");
-        for (int n = 100 + getpid() % 300, tries = 0; tries < 20 && display.empty(); n++, tries++) {
-            std::string number = std::to_string(n);
-            if (exists("/tmp/.X11-unix/X" + number) || exists("/tmp/.X" + number + "-lock")) continue;
-            std::string name = ":" + number;
-            const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", nullptr};
-            server = spawn(argv, dir + "/xvfb.log", "");
-            for (int i = 0; i < 50 && !exists("/tmp/.X11-unix/X" + number); i++) std::this_thread::sleep_for(100ms);
-            if (exists("/tmp/.X11-unix/X" + number) && waitpid(server, nullptr, WNOHANG) == 0) {
-                display = name;
-            } else {
-                stop(server, SIGTERM);
-                server = -1;
-            }
-        }
+        display = startVirtualDisplay(100, dir + "/xvfb.log", &server);
         if (display.empty()) GTEST_SKIP() << "no virtual display could be started";
     }
     void TearDown() override {
-        stop(program, SIGKILL);
-        stop(server, SIGTERM);
+        stopProcess(program, SIGKILL);
+        stopProcess(server, SIGTERM);
     }
-    std::string x(const std::string& command) { return output("DISPLAY=" + display + " " + command); }
+    std::string x(const std::string& command) { return commandOutput("DISPLAY=" + display + " " + command); }
 };
 
 TEST_F(RealWindowTest, TheWindowShowsTheDesktopAndEndsOnClose) {
     std::string velk = std::string(VELK_BINARY_DIR) + "/velk";
     const char* argv[] = {velk.c_str(), nullptr};
-    program = spawn(argv, dir + "/velk.log", display);
+    program = spawnProcess(argv, dir + "/velk.log", display);
     std::string window = x("timeout 20 xdotool search --sync --name 'VELK Image Processing Package' 2>/dev/null");
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty()) << "no window appeared";
@@ -162,7 +102,7 @@ TEST_F(RealWindowTest, TheWindowShowsTheDesktopAndEndsOnClose) {
     EXPECT_LT(used, 0.2) << "CPU seconds used in 2 s of idling";
 
     x("/usr/bin/python3 '" VELK_SOURCE_DIR "/tests/tools/close_window.py' " + window);
-    int status = waitFor(program, 20000ms);
+    int status = waitForProcess(program, 20000ms);
     if (status != -1) program = -1;
     EXPECT_EQ(status, 0);
 }
@@ -175,7 +115,7 @@ namespace {
 // there is no screen instead of running unseen.
 TEST(WindowlessHost, NoDisplayIsTheAdaptersFailure) {
     std::string velk = std::string(VELK_BINARY_DIR) + "/velk";
-    if (!exists(velk)) GTEST_SKIP() << "velk not built";
+    if (!pathExists(velk)) GTEST_SKIP() << "velk not built";
     std::string dir = makeTestDirectory("nodisplay");
     int status = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "
                             "timeout 60 '" + velk + "' >'" + dir + "/out' 2>'" + dir + "/err'");

@@ -48,11 +48,15 @@ struct CodeData {
     uint8_t bytes[DATA_SIZE + DATA_SLACK];
 };
 
-// Where the string of each code lies, and its length: for a literal, in
+// Where the string of a code lies, and its length: for a literal, in
 // LITERALS; for the others, in the output; 0 for the clear and end codes.
+struct CodeString {
+    const uint8_t* start;
+    uint32_t length;
+};
+
 struct CodeTable {
-    const uint8_t* start[GIF_MAX_CODES];
-    uint32_t length[GIF_MAX_CODES];
+    CodeString strings[GIF_MAX_CODES];
 };
 
 // Every literal's byte (its low 8 bits when the code size is above 8), with
@@ -240,11 +244,97 @@ inline void copyString(uint8_t* to, const uint8_t* from, uint32_t count, uint64_
 }
 
 void resetCodes(CodeTable* codes, uint32_t clear) {
-    for (uint32_t v = 0; v < clear; v++) {
-        codes->start[v] = LITERALS.bytes + v;
-        codes->length[v] = 1;
+    for (uint32_t v = 0; v < clear; v++) codes->strings[v] = {LITERALS.bytes + v, 1};
+    codes->strings[clear] = codes->strings[clear + 1] = {nullptr, 0};
+}
+
+// The meter after each line: where the next update falls.
+uint8_t* reportProgress(const uint8_t* out, const uint8_t* to, const uint8_t* outEnd, int32_t lineLength,
+                        int32_t lines) {
+    uint64_t line = static_cast<uint64_t>(to - out) / static_cast<uint64_t>(lineLength);
+    showProgress(LOADING_TITLE, static_cast<int32_t>(line), lines, PROGRESS_UPDATE);
+    uint64_t next = (line + 1) * static_cast<uint64_t>(lineLength);
+    return const_cast<uint8_t*>(next < static_cast<uint64_t>(outEnd - out) ? out + next : outEnd);
+}
+
+// The decoder between stretches of output.
+struct LzwDecoder {
+    BitReader reader;
+    int width;                 // current code width
+    int codeSize;
+    uint32_t nextCode;
+    uint32_t previousLength;   // 0: no previous code since the last clear
+    const uint8_t* previous;   // the previous code's string
+    uint8_t* to;               // where the next string goes
+};
+
+constexpr int STRETCH_DONE = 0;
+constexpr int STREAM_ENDED = 1;       // the end code, or no data left
+constexpr int STREAM_MALFORMED = 2;   // a code no encoder writes
+constexpr uint64_t LONGEST_STRING = GIF_MAX_CODES;
+
+// Decodes codes while the output is below limit. With CUT, strings are cut
+// at outEnd; without, the caller has left room behind limit for the longest
+// string and a whole-word copy. The state is copied in and out so that the
+// loop keeps it in registers.
+template <int CUT>
+int decodeStretch(GifReader* gif, LzwDecoder* state, const uint8_t* limit, const uint8_t* outEnd) {
+    LzwDecoder lzw = *state;
+    CodeString* strings = gif->codes.strings;
+    int status = STRETCH_DONE;
+    while (lzw.to < limit) {
+        if (lzw.reader.end - lzw.reader.next >= 8) {
+            refillBits(&lzw.reader);
+        } else if (lzw.reader.count < lzw.width) {
+            BitReader reader = lzw.reader;
+            int ended = fetchBitsSlowly(&reader, gif, lzw.width);
+            lzw.reader = reader;
+            if (ended) {
+                status = STREAM_ENDED;
+                break;
+            }
+        }
+        uint32_t code = static_cast<uint32_t>(lzw.reader.bits) & ((1u << lzw.width) - 1);
+        lzw.reader.bits >>= lzw.width;
+        lzw.reader.count -= lzw.width;
+        uint64_t room = CUT ? static_cast<uint64_t>(outEnd - lzw.to) : COPY_WIDTH;
+        uint32_t count;
+        if (code < lzw.nextCode) {
+            CodeString string = strings[code];
+            count = string.length;
+            if (count == 0) {
+                if (code != 1u << lzw.codeSize) {
+                    status = STREAM_ENDED;
+                    break;
+                }
+                lzw.nextCode = (1u << lzw.codeSize) + 2;
+                lzw.width = lzw.codeSize + 1;
+                lzw.previousLength = 0;
+                continue;
+            }
+            if (CUT && count > room) count = static_cast<uint32_t>(room);
+            copyString(lzw.to, string.start, count, room);
+        } else if (code == lzw.nextCode && lzw.previousLength != 0) {
+            // The string being defined: the previous one and its own first byte.
+            count = lzw.previousLength + 1;
+            if (CUT && count > room) count = static_cast<uint32_t>(room);
+            copyString(lzw.to, lzw.previous, count < lzw.previousLength ? count : lzw.previousLength, room);
+            if (count > lzw.previousLength) lzw.to[lzw.previousLength] = lzw.previous[0];
+        } else {
+            status = STREAM_MALFORMED;
+            break;
+        }
+        if (lzw.previousLength != 0 && lzw.nextCode < GIF_MAX_CODES) {
+            strings[lzw.nextCode] = {lzw.previous, lzw.previousLength + 1};
+            lzw.nextCode++;
+            if (lzw.nextCode == (1u << lzw.width) && lzw.width < GIF_MAX_CODE_WIDTH) lzw.width++;
+        }
+        lzw.previous = lzw.to;
+        lzw.previousLength = count;
+        lzw.to += count;
     }
-    codes->length[clear] = codes->length[clear + 1] = 0;
+    *state = lzw;
+    return status;
 }
 
 struct DecodeResult {
@@ -253,72 +343,24 @@ struct DecodeResult {
 };
 
 // Decodes codes into out[0, total) until the end code, the end of the data
-// or a full image. Strings past the end are cut; bytes past what was written
-// may hold leftovers of whole-word copies.
+// or a full image, in stretches between meter updates. Bytes past what was
+// written may hold leftovers of whole-word copies.
 DecodeResult decodeCodes(GifReader* gif, int codeSize, uint8_t* out, uint64_t total, int32_t lineLength,
                          int32_t lines) {
-    const uint32_t clear = 1u << codeSize;
-    const uint8_t** start = gif->codes.start;
-    uint32_t* length = gif->codes.length;
-    resetCodes(&gif->codes, clear);
-    uint32_t nextCode = clear + 2;
-    int width = codeSize + 1;
-    uint32_t mask = (1u << width) - 1;
-    uint64_t position = 0, reportAt = static_cast<uint64_t>(lineLength);
-    const uint8_t* previous = out;
-    uint32_t previousLength = 0;   // 0: no previous code since the last clear
-    BitReader reader = {0, 0, gif->data.next, gif->data.end};
-    int malformed = 0;
-    while (position < total) {
-        if (reader.end - reader.next >= 8) refillBits(&reader);
-        else if (reader.count < width && fetchBitsSlowly(&reader, gif, width)) break;
-        uint32_t code = static_cast<uint32_t>(reader.bits) & mask;
-        reader.bits >>= width;
-        reader.count -= width;
-        uint64_t room = total - position;
-        uint8_t* to = out + position;
-        uint32_t count;
-        if (code < nextCode) {
-            count = length[code];
-            if (count == 0) {
-                if (code != clear) break;   // the end code
-                nextCode = clear + 2;
-                width = codeSize + 1;
-                mask = (1u << width) - 1;
-                previousLength = 0;
-                continue;
-            }
-            if (count > room) count = static_cast<uint32_t>(room);
-            copyString(to, start[code], count, room);
-        } else if (code == nextCode && previousLength != 0) {
-            // The string being defined: the previous one and its own first byte.
-            count = previousLength + 1;
-            if (count > room) count = static_cast<uint32_t>(room);
-            copyString(to, previous, count < previousLength ? count : previousLength, room);
-            if (count > previousLength) to[previousLength] = previous[0];
-        } else {
-            malformed = 1;
-            break;
-        }
-        if (previousLength != 0 && nextCode < GIF_MAX_CODES) {
-            start[nextCode] = previous;
-            length[nextCode] = previousLength + 1;
-            nextCode++;
-            if (nextCode == (1u << width) && width < GIF_MAX_CODE_WIDTH) {
-                width++;
-                mask = (1u << width) - 1;
-            }
-        }
-        previous = to;
-        previousLength = count;
-        position += count;
-        if (position >= reportAt) {
-            uint64_t line = position / static_cast<uint64_t>(lineLength);
-            showProgress(LOADING_TITLE, static_cast<int32_t>(line), lines, PROGRESS_UPDATE);
-            reportAt = (line + 1) * static_cast<uint64_t>(lineLength);
-        }
+    resetCodes(&gif->codes, 1u << codeSize);
+    LzwDecoder lzw = {{0, 0, gif->data.next, gif->data.end}, codeSize + 1, codeSize, (1u << codeSize) + 2, 0,
+                      out, out};
+    uint8_t* outEnd = out + total;
+    // Below safeEnd any string fits without being cut.
+    uint8_t* safeEnd = total > LONGEST_STRING + COPY_WIDTH ? outEnd - (LONGEST_STRING + COPY_WIDTH) : out;
+    uint8_t* reportAt = out + lineLength;
+    int status = STRETCH_DONE;
+    while (status == STRETCH_DONE && lzw.to < outEnd) {
+        if (lzw.to < safeEnd) status = decodeStretch<0>(gif, &lzw, reportAt < safeEnd ? reportAt : safeEnd, outEnd);
+        else status = decodeStretch<1>(gif, &lzw, reportAt, outEnd);
+        if (lzw.to >= reportAt) reportAt = reportProgress(out, lzw.to, outEnd, lineLength, lines);
     }
-    return {position, malformed};
+    return {static_cast<uint64_t>(lzw.to - out), status == STREAM_MALFORMED};
 }
 
 // ---- interlace ----------------------------------------------------------------

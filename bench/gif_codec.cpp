@@ -175,7 +175,7 @@ double rateOf(const std::string& name) {
 }
 
 void printRatios() {
-    printFiguresHeading("GIF speed against giflib, 4096 x 4096 grey (ours / giflib's MB/s of image, medians)");
+    printFiguresHeading("GIF speed against giflib, 4096 x 4096 grey (ours / giflib's MB/s of image, medians of 5)");
     for (const char* direction : {"Encode", "Decode"}) {
         double required = direction[0] == 'E' ? ENCODE_RATIO : DECODE_RATIO;
         for (const Subject& s : subjects) {
@@ -198,9 +198,11 @@ int main(int argc, char** argv) {
     subjects[1].samples = flatImage(BENCH_SIDE, BENCH_SIDE);
     for (Subject& s : subjects) prepare(&s);
     registerAll();
-    // Medians of three runs, as the machine may be busy; options given on
-    // the command line come later and win.
-    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_repetitions=3"),
+    // Medians of five runs taken in shuffled order, so that a busy moment of
+    // the machine falls on both codecs alike; options given on the command
+    // line come later and win.
+    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_repetitions=5"),
+                               const_cast<char*>("--benchmark_enable_random_interleaving=true"),
                                const_cast<char*>("--benchmark_report_aggregates_only=true")};
     args.insert(args.end(), argv + 1, argv + argc);
     runBenchmarks(static_cast<int>(args.size()), args.data());

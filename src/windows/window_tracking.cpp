@@ -133,15 +133,12 @@ void refitScrollBar(DialogItem* bar, int32_t extent, int32_t visible) {
     if (bar->state > bar->param) bar->state = bar->param;
 }
 
-}  // namespace
-
-int dragWindow(int32_t slot) {
-    if (windowItems[slot] == nullptr || windowItemCount[slot] < 2) return 1;
-    MouseState m = readMouse();
-    if (!leftAlone(m) || !strictlyInside(windowItems[slot][1], m.x, m.y)) return 1;
-    Rect f = frameOf(slot);
-    int32_t dx = f.left - m.x, dy = f.top - m.y;
-    Rect r = dragTarget(f, m.x, m.y, dx, dy);
+// Follows the pointer with the band from frame f until the left button is
+// up, moving (resizing) by the grab offset (ox, oy); the screen under the
+// window is then repainted without it. The band's last rectangle.
+Rect trackBand(int32_t slot, Rect f, MouseState m, int resizing, int32_t ox, int32_t oy) {
+    const ImageWindow& image = windowRecord[slot];
+    Rect r = resizing ? f : dragTarget(f, m.x, m.y, ox, oy);
     band(r, 1);
     int32_t lastX = m.x, lastY = m.y;
     for (m = readMouse(); leftAlone(m); m = readMouse()) {
@@ -151,13 +148,24 @@ int dragWindow(int32_t slot) {
         }
         lastX = m.x;
         lastY = m.y;
-        Rect next = dragTarget(f, m.x, m.y, dx, dy);
+        Rect next = resizing ? resizeTarget(f, image, m.x, m.y, ox, oy) : dragTarget(f, m.x, m.y, ox, oy);
         moveBand(r, next);
         r = next;
     }
     band(r, 0);
     windowStamp[slot] = -1;
     repaintArea(f.left, f.top, f.right, f.bottom);
+    return r;
+}
+
+}  // namespace
+
+int dragWindow(int32_t slot) {
+    if (windowItems[slot] == nullptr || windowItemCount[slot] < 2) return 1;
+    MouseState m = readMouse();
+    if (!leftAlone(m) || !strictlyInside(windowItems[slot][1], m.x, m.y)) return 1;
+    Rect f = frameOf(slot);
+    Rect r = trackBand(slot, f, m, 0, f.left - m.x, f.top - m.y);
     shiftItems(slot, r.left - f.left, r.top - f.top);
     activate(slot);
     return 0;
@@ -170,24 +178,7 @@ int resizeImageWindow(int32_t slot) {
     if (!leftAlone(m) || !strictlyInside(items[IMAGE_SIZE_BOX], m.x, m.y)) return 1;
     const ImageWindow& image = windowRecord[slot];
     Rect f = frameOf(slot);
-    int32_t dr = f.right - m.x, db = f.bottom - m.y;
-    Rect r = f;
-    band(r, 1);
-    int32_t lastX = m.x, lastY = m.y;
-    for (m = readMouse(); leftAlone(m); m = readMouse()) {
-        if (m.x == lastX && m.y == lastY) {
-            platformIdle();
-            continue;
-        }
-        lastX = m.x;
-        lastY = m.y;
-        Rect next = resizeTarget(f, image, m.x, m.y, dr, db);
-        moveBand(r, next);
-        r = next;
-    }
-    band(r, 0);
-    windowStamp[slot] = -1;
-    repaintArea(f.left, f.top, f.right, f.bottom);
+    Rect r = trackBand(slot, f, m, 1, f.right - m.x, f.bottom - m.y);
     stretchItems(items, r.right - f.right, r.bottom - f.bottom);
     refitScrollBar(&items[IMAGE_VERTICAL_BAR], image.lineCount, items[IMAGE_VIEW_SIZE].top);
     refitScrollBar(&items[IMAGE_HORIZONTAL_BAR], image.pixelsPerLine, items[IMAGE_VIEW_SIZE].left);

@@ -99,13 +99,7 @@ static void showMessageBox(const char* text) {
     int32_t half = CHAR_WIDTH * length / 2;
     if (half < 50) half = 60;
     const int32_t left = 290 - half, right = 350 + half;
-    DialogItem ok{};
-    ok.kind = ITEM_BUTTON;
-    ok.left = 280;
-    ok.top = 240;
-    ok.right = 360;
-    ok.bottom = 260;
-    std::snprintf(ok.text, sizeof ok.text, "OK");
+    DialogItem ok{ITEM_BUTTON, 280, 240, 360, 260, 0, 0, "OK", 0.0, 0};
     openDialog(left, MESSAGE_TOP, right, MESSAGE_BOTTOM, &ok, 1);
     char line[MAX_BOX_CHARACTERS + 1];
     std::snprintf(line, sizeof line, "%.*s", static_cast<int>(length), text);

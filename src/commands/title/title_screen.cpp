@@ -127,13 +127,7 @@ void drawWordmark(int32_t x, int32_t y) {
 }
 
 void showTitleScreen() {
-    DialogItem ok{};
-    ok.kind = ITEM_BUTTON;
-    ok.left = 280;
-    ok.top = 390;
-    ok.right = 360;
-    ok.bottom = 410;
-    std::snprintf(ok.text, sizeof ok.text, "OK");
+    DialogItem ok{ITEM_BUTTON, 280, 390, 360, 410, 0, 0, "OK", 0.0, 0};
     openDialog(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, &ok, 1);
     hideCursor();
     drawWordmark(150, 105);

@@ -12,6 +12,7 @@
 #include "formats/raw.h"
 #include "formats/tiff.h"
 #include "formats/velk.h"
+#include "platform/platform.h"
 #include "store/store.h"
 #include "ui/message.h"
 
@@ -109,7 +110,7 @@ int saveImageFile(const char* path, const ImageWindow* window, int format) {
     int refused = writeByFormat(file, window, format);
     int writeError = std::ferror(file) != 0;
     if (std::fclose(file) != 0) writeError = 1;
-    if (refused == 0 && !writeError && std::rename(temporary.c_str(), path) == 0) return 0;
+    if (refused == 0 && !writeError && platformReplaceFile(temporary, path) == 0) return 0;
     std::remove(temporary.c_str());
     // A writer shows its own refusals (size, memory); a write error it leaves
     // in the stream for this message, as a failed close or rename.

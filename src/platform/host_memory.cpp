@@ -1,5 +1,6 @@
 // Host services shared by both back ends: memory, clock, console, directory.
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,4 +41,10 @@ int platformChangeDirectory(const std::string& hostPath) {
     std::error_code ec;
     std::filesystem::current_path(hostPath, ec);
     return ec ? 1 : 0;
+}
+
+int platformReplaceFile(const std::string& newFile, const std::string& target) {
+    struct stat old;
+    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) chmod(newFile.c_str(), old.st_mode & 07777);
+    return std::rename(newFile.c_str(), target.c_str()) == 0 ? 0 : 1;
 }

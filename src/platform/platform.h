@@ -76,6 +76,9 @@ int platformErrorIsTerminal();
 
 std::string platformCurrentDirectory();
 int platformChangeDirectory(const std::string& hostPath);   // 0 ok, 1 failed
+// Renames newFile over target; a target that exists keeps its permission
+// bits. 0 done, 1 failed (newFile is then left as it was).
+int platformReplaceFile(const std::string& newFile, const std::string& target);
 
 // ---- drives and directories --------------------------------------------------
 // DOS drive letters mapped onto host directories (default: A: the root, B:

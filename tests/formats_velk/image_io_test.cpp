@@ -160,4 +160,14 @@ TEST_F(ImageIoTest, ASaveReplacesTheTargetAndLeavesOthersAlone) {
     EXPECT_EQ(listing(dir).size(), 2u);
 }
 
+TEST_F(ImageIoTest, AReplacedFileKeepsItsPermissions) {
+    namespace fs = std::filesystem;
+    std::string target = path("shared.img");
+    writeFile(target, Bytes{'o', 'l', 'd'});
+    auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write;
+    fs::permissions(target, mode);
+    ASSERT_EQ(saveImageFile(target.c_str(), makeImage(4, 4, 1, noise(16, 3)), SAVE_RAW), 0);
+    EXPECT_EQ(fs::status(target).permissions(), mode);
+}
+
 }  // namespace

@@ -13,20 +13,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
-std::string readText(const std::string& path) {
-    Bytes b = readFile(path);
-    return std::string(b.begin(), b.end());
-}
 
-void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Smooth, with every value from 0 to 255 somewhere.
 Bytes gradient(int width, int lines, int bands) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 // The test image: 100 x 100 samples (x * 7 + y * 3) mod 256, grey.
 constexpr int SAMPLE_SIZE = 100;
 std::vector<uint8_t> sampleImage();
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> readFile(const std::string& path);
 // A raw VELK file of the grey samples.
 void writeVelkFile(const std::string& path, const std::vector<uint8_t>& samples, int width, int height);
 // The names the chooser lists for a directory, in its order: files, then

@@ -82,15 +82,7 @@ int GifTest::loadGifBytes(const Bytes& bytes, ImageWindow* window, std::string* 
     return loadGif(file, window, messages);
 }
 
-Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
-void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 Bytes samplesOf(const ImageWindow* window) {
     const uint8_t* p = storeBytes(window->pixelStart);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/window_table.h"
+#include "test_support.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -30,8 +31,6 @@ struct GifTest : testing::Test {
     int loadGifBytes(const Bytes& bytes, ImageWindow* window, std::string* messages = nullptr);
 };
 
-Bytes readFile(const std::string& path);
-void writeFile(const std::string& path, const Bytes& bytes);
 Bytes samplesOf(const ImageWindow* window);
 // Band 0 shown through the window's table: red, green, blue per pixel.
 Bytes coloursOf(const ImageWindow* window);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/window_table.h"
+#include "test_support.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -34,8 +35,6 @@ struct ReadResult {
 };
 ReadResult readTiffFile(const std::string& path);
 
-Bytes loadFile(const std::string& path);
-void saveFile(const std::string& path, const Bytes& bytes);
 
 // A TIFF laid out from a list of entries: the header, the IFD at offset 8,
 // out-of-line values after it, then the pixel data at FIXTURE_DATA_AT.

@@ -60,7 +60,7 @@ std::vector<Bytes> makeSeeds(const std::string& dir) {
         makeSpectrum(w.colours);
         std::string path = dir + "/ours" + std::to_string(seeds.size()) + ".tif";
         EXPECT_EQ(writeTiffFile(path, w), 0);
-        seeds.push_back(loadFile(path));
+        seeds.push_back(readFile(path));
         releaseImage(&w);
     }
     const char* recodings[] = {"-c lzw:2 -p contig -r 3", "-c lzw -p separate -r 5", "-c zip:2 -p contig -r 4",
@@ -68,7 +68,7 @@ std::vector<Bytes> makeSeeds(const std::string& dir) {
     for (const char* options : recodings) {
         std::string out = dir + "/recoded" + std::to_string(seeds.size()) + ".tif";
         EXPECT_EQ(runCommand("tiffcp " + std::string(options) + " '" + dir + "/ours2.tif' '" + out + "'"), 0);
-        seeds.push_back(loadFile(out));
+        seeds.push_back(readFile(out));
     }
     return seeds;
 }
@@ -85,7 +85,7 @@ TEST_F(TiffTest, DamagedFilesReadWholeOrFailCleanly) {
     for (int i = 0; i < ITERATIONS && std::chrono::steady_clock::now() - start < TIME_BOUND; i++) {
         Bytes f = seeds[random.below(static_cast<uint32_t>(seeds.size()))];
         for (uint32_t m = random.below(4) + 1; m > 0; m--) mutate(&f, &random);
-        saveFile(path, f);
+        writeFile(path, f);
         int32_t next = storeNext;
         ReadResult r = readTiffFile(path);
         if (r.status == 0) {

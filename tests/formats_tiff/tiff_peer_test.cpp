@@ -84,12 +84,12 @@ PeerSource makeSources(const std::string& dir) {
         }
     s.palette.assign(768, 0);
     for (int i = 0; i < 216; i++) cubeColour(i, &s.palette[3 * i]);
-    saveFile(dir + "/src.gray", s.grey);
-    saveFile(dir + "/src.rgb", s.rgb);
-    saveFile(dir + "/src.index", s.indices);
-    saveFile(dir + "/src.pal", s.palette);
-    saveFile(dir + "/src.cube", s.cubeRgb);
-    saveFile(dir + "/pillow.py", Bytes(PILLOW_SCRIPT, PILLOW_SCRIPT + std::strlen(PILLOW_SCRIPT)));
+    writeFile(dir + "/src.gray", s.grey);
+    writeFile(dir + "/src.rgb", s.rgb);
+    writeFile(dir + "/src.index", s.indices);
+    writeFile(dir + "/src.pal", s.palette);
+    writeFile(dir + "/src.cube", s.cubeRgb);
+    writeFile(dir + "/pillow.py", Bytes(PILLOW_SCRIPT, PILLOW_SCRIPT + std::strlen(PILLOW_SCRIPT)));
     return s;
 }
 
@@ -176,10 +176,10 @@ TEST_F(TiffTest, ImageMagickAndPillowReadWhatWeWrite) {
         ASSERT_EQ(writeTiffFile(path, w), 0);
         Bytes expected = expectedRgb(w);
         run("convert " + quote(path) + " -depth 8 rgb:" + quote(path + ".im.rgb"));
-        EXPECT_TRUE(loadFile(path + ".im.rgb") == expected) << "ImageMagick";
+        EXPECT_TRUE(readFile(path + ".im.rgb") == expected) << "ImageMagick";
         run(std::string(PILLOW) + " " + quote(dir + "/pillow.py") + " read " + quote(path) + " " +
             quote(path + ".pil.rgb"));
-        EXPECT_TRUE(loadFile(path + ".pil.rgb") == expected) << "Pillow";
+        EXPECT_TRUE(readFile(path + ".pil.rgb") == expected) << "Pillow";
         releaseImage(&w);
     }
 }
@@ -194,7 +194,7 @@ TEST_F(TiffTest, LibtiffFindsEveryBandOfGreyWithExtraSamples) {
         std::string path = dir + "/bands" + std::to_string(bands) + ".tif";
         ASSERT_EQ(writeTiffFile(path, w), 0);
         run("tiffinfo -d " + quote(path) + " > " + quote(path + ".txt"));
-        Bytes text = loadFile(path + ".txt"), dumped;
+        Bytes text = readFile(path + ".txt"), dumped;
         // The two-digit hex words after the first "Strip 0:" line, strip after strip.
         std::string t(text.begin(), text.end());
         std::istringstream words(t.substr(t.find("Strip 0:")));

@@ -86,7 +86,7 @@ Bytes withSecondImage(Bytes f) {
 
 TEST_F(TiffTest, ThePackagesFirstLayoutReadsWithItsColours) {
     std::string path = makeTestDirectory("tiff") + "/old.tif";
-    saveFile(path, oldLayoutFile());
+    writeFile(path, oldLayoutFile());
     ReadResult r = readTiffFile(path);
     ASSERT_EQ(r.status, 0) << r.messages;
     EXPECT_EQ(r.window.pixelsPerLine, 3);
@@ -136,7 +136,7 @@ TEST_F(TiffTest, CornersOfTheFormatRead) {
     std::string dir = makeTestDirectory("tiff");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        saveFile(dir + "/corner.tif", c.file);
+        writeFile(dir + "/corner.tif", c.file);
         ReadResult r = readTiffFile(dir + "/corner.tif");
         ASSERT_EQ(r.status, 0) << r.messages;
         EXPECT_EQ(r.messages, "");
@@ -150,7 +150,7 @@ TEST_F(TiffTest, CornersOfTheFormatRead) {
 TEST_F(TiffTest, ChunkyWhiteIsZeroInvertsOnlyTheGreyBand) {
     std::string path = makeTestDirectory("tiff") + "/wz.tif";
     // 2 x 1 pixels of (grey, extra).
-    saveFile(path, grey({{256, 3, {2}}, {257, 3, {1}}, {258, 3, {8, 8}}, {262, 3, {0}},
+    writeFile(path, grey({{256, 3, {2}}, {257, 3, {1}}, {258, 3, {8, 8}}, {262, 3, {0}},
                          {273, 4, {FIXTURE_DATA_AT}}, {277, 3, {2}}, {279, 4, {4}}, {338, 3, {0}}},
                         {0, 7, 200, 9}));
     ReadResult r = readTiffFile(path);
@@ -210,7 +210,7 @@ TEST_F(TiffTest, MalformedAndUnsupportedFilesFailOnceAndLeaveNoBlock) {
     std::string dir = makeTestDirectory("tiff");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        saveFile(dir + "/bad.tif", c.file);
+        writeFile(dir + "/bad.tif", c.file);
         int32_t next = storeNext;
         ReadResult r = readTiffFile(dir + "/bad.tif");
         EXPECT_EQ(r.status, 1);

@@ -83,7 +83,7 @@ TEST_F(TiffTest, EveryBandAndOneBandsTableComeBackAndLibtiffHasNothingToSay) {
 
         std::string err = path + ".err";
         EXPECT_EQ(runCommand("tiffinfo -D '" + path + "' > /dev/null 2> '" + err + "'"), 0);
-        EXPECT_EQ(loadFile(err).size(), 0u) << std::string(loadFile(err).begin(), loadFile(err).end());
+        EXPECT_EQ(readFile(err).size(), 0u) << std::string(readFile(err).begin(), readFile(err).end());
         releaseImage(&r.window);
         releaseImage(&w);
     }
@@ -93,7 +93,7 @@ TEST_F(TiffTest, LayoutIsBaselineIntelPlanarOneStripPerBand) {
     std::string dir = makeTestDirectory("tiff");
     ImageWindow w = makeImage(5, 3, 3, COLOURS_GREY, photoSample);
     ASSERT_EQ(writeTiffFile(dir + "/rgb.tif", w), 0);
-    Bytes f = loadFile(dir + "/rgb.tif");
+    Bytes f = readFile(dir + "/rgb.tif");
     ASSERT_GE(f.size(), 8u + 45u);
     EXPECT_EQ(f[0], 'I');
     EXPECT_EQ(f[1], 'I');
@@ -103,7 +103,7 @@ TEST_F(TiffTest, LayoutIsBaselineIntelPlanarOneStripPerBand) {
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), f.end() - 45));
     std::string dump = dir + "/dump.txt";
     ASSERT_EQ(runCommand("tiffdump '" + dir + "/rgb.tif' > '" + dump + "'"), 0);
-    Bytes text = loadFile(dump);
+    Bytes text = readFile(dump);
     std::string s(text.begin(), text.end());
     for (const char* field : {"Compression (259) SHORT (3) 1<1>", "Photometric (262) SHORT (3) 1<2>",
                               "PlanarConfig (284) SHORT (3) 1<2>", "StripOffsets (273) LONG (4) 3<",
@@ -121,7 +121,7 @@ TEST_F(TiffTest, SizesTheFormatCannotHoldAreRefusedBeforeWriting) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(writeTiffFile(path, w), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR... image size too large.\n");
-    EXPECT_EQ(loadFile(path).size(), 0u);
+    EXPECT_EQ(readFile(path).size(), 0u);
     releaseImage(&w);
 }
 

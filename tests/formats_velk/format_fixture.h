@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/window_table.h"
+#include "test_support.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -27,8 +28,6 @@ struct FormatTest : testing::Test {
     int saveVelk(const std::string& file, const ImageWindow* window, int compressed);
 };
 
-Bytes readFile(const std::string& path);
-void writeFile(const std::string& path, const Bytes& bytes);
 // Deterministic images: smooth structure with mild noise, and plain noise.
 Bytes photoLike(int32_t width, int32_t lines, int32_t bands, uint32_t seed);
 Bytes noise(int64_t count, uint32_t seed);

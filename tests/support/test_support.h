@@ -1,11 +1,17 @@
 // Shared helpers of the test programs.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Thrown by hostCloseRequested in the test programs.
 struct HostClosed {};
 
 // A fresh empty directory under the build tree, unique to the calling test.
 std::string makeTestDirectory(const std::string& name);
+// A whole file's bytes (empty when it cannot be read), or its text.
+std::vector<uint8_t> readFile(const std::string& path);
+std::string readText(const std::string& path);
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // Runs a shell command; its exit status.
 int runCommand(const std::string& command);

@@ -17,10 +17,6 @@ const std::string MEMORY_QUESTION =
     "           consult the users manual for details.\a\n\n"
     "Do you wish to continue? (press Y or N).\a\n\n";
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 struct ReplayRun {
     int status;
@@ -35,8 +31,8 @@ ReplayRun replay(const std::string& options, const std::string& script) {
     r.dir = makeTestDirectory("run" + std::to_string(++runs));
     std::ofstream(r.dir + "/script") << script;
     r.status = runCommand("cd '" + r.dir + "' && '" VELK_REPLAY_PATH "' " + options + " script >out 2>err");
-    r.out = readFile(r.dir + "/out");
-    r.err = readFile(r.dir + "/err");
+    r.out = readText(r.dir + "/out");
+    r.err = readText(r.dir + "/err");
     return r;
 }
 
@@ -77,7 +73,7 @@ TEST(Replay, ExtendedMemoryQuestion) {
         ReplayRun r = replay(std::string("--memory-kb ") + c.kb, c.script);
         EXPECT_EQ(r.out, c.asked ? MEMORY_QUESTION : "");
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(readFile(r.dir + "/s.raw").size(), c.screenShown ? 307200u + 768u : 0u);
+        EXPECT_EQ(readText(r.dir + "/s.raw").size(), c.screenShown ? 307200u + 768u : 0u);
         EXPECT_EQ(r.status, c.status);
     }
 }
@@ -93,7 +89,7 @@ constexpr const char* ARROW[16] = {
 TEST(Replay, StartScreenIsTheDesktopWithTheArrowClippedAtTheOrigin) {
     ReplayRun r = replay("", "move 0 0\nscreen s.raw\nshot s.png\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string raw = readFile(r.dir + "/s.raw");
+    std::string raw = readText(r.dir + "/s.raw");
     ASSERT_EQ(raw.size(), 307200u + 768u);
     auto pixel = [&](int x, int y) { return static_cast<uint8_t>(raw[y * 640 + x]); };
     // The arrow's first row and column lie off the screen.
@@ -115,7 +111,7 @@ TEST(Replay, StartScreenIsTheDesktopWithTheArrowClippedAtTheOrigin) {
     for (int i = 0; i < 256; i++)
         for (int k = 0; k < 3; k++) ASSERT_EQ(static_cast<uint8_t>(raw[307200 + 3 * i + k]), i >> 2);
     EXPECT_EQ(runCommand("identify -format '%w %h' '" + r.dir + "/s.png' > '" + r.dir + "/size'"), 0);
-    EXPECT_EQ(readFile(r.dir + "/size"), "640 480");
+    EXPECT_EQ(readText(r.dir + "/size"), "640 480");
 }
 
 TEST(Replay, UsageAndScriptErrorsExitTwo) {

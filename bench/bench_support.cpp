@@ -9,11 +9,11 @@
 #include <cstring>
 #include <map>
 
-#include "app/shell.h"
-#include "app/window_table.h"
+#include "store/shared_buffers.h"
+#include "store/window_table.h"
 #include "display/palette.h"
 #include "store/store.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_table.h"
+#include "store/window_table.h"
 #include "bench_support.h"
 #include "formats/gif.h"
 #include "store/store.h"

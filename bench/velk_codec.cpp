@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/window_table.h"
+#include "store/window_table.h"
 #include "bench_support.h"
 #include "formats/velk.h"
 #include "platform/platform.h"

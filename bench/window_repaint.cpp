@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/window_table.h"
+#include "store/window_table.h"
 #include "bench_support.h"
 #include "display/font.h"
 #include "platform/platform.h"
 #include "windows/image_window.h"
+#include "ui/dialog_item.h"
 
 // Nothing here idles, so the host never asks to close.
 [[noreturn]] void hostCloseRequested() { std::exit(1); }

@@ -1,10 +1,10 @@
 #include "app/event_loop.h"
 
-#include "app/window_table.h"
+#include "store/window_table.h"
 #include "commands/command_groups.h"
 #include "ui/dispatch.h"
-#include "windows/image_display.h"
-#include "windows/image_window.h"
+#include "ui/window_owners.h"
+#include "ui/dialog_item.h"
 
 namespace {
 
@@ -20,43 +20,15 @@ constexpr int32_t GROUP_COUNT = static_cast<int32_t>(sizeof commandGroups / size
 int32_t lowHalf(int32_t datum) { return static_cast<int16_t>(static_cast<uint32_t>(datum) & 0xFFFF); }
 int32_t highHalf(int32_t datum) { return static_cast<int16_t>(static_cast<uint32_t>(datum) >> 16); }
 
-void imageWindowItem(int32_t slot, int32_t item) {
-    switch (item) {
-    case 0: closeWindow(slot); break;
-    case 1: dragWindow(slot); break;
-    case 2: showFullScreen(slot); break;
-    case 3:
-    case 5: redrawAfterScroll(slot); break;
-    case 4: resizeImageWindow(slot); break;
-    default: selectRegion(slot); break;
-    }
-}
-
-void itemUsed(int32_t item, int32_t* activeField) {
-    const int32_t slot = currentWindow;
-    switch (windowKind[slot]) {
-    case KIND_IMAGE: imageWindowItem(slot, item); break;
-    case KIND_THRESHOLD: thresholdWindow(item); break;
-    case KIND_PALETTE: paletteWindow(item, activeField); break;
-    default: break;
-    }
-}
-
+// A key goes to the window only when one of its fields is active.
 void keyTyped(int32_t field, int32_t* activeField) {
     if (field < 0 || *activeField < 0) return;
-    if (windowKind[currentWindow] == KIND_THRESHOLD) thresholdWindow(field);
-    if (windowKind[currentWindow] == KIND_PALETTE) paletteWindow(field, activeField);
+    windowItemUsed(currentWindow, field, activeField);
 }
 
 void pressOutside(int32_t x, int32_t y, int32_t* activeField) {
     const int32_t slot = windowUnderPoint(x, y);
-    if (slot < 0) return;
-    switch (windowKind[slot]) {
-    case KIND_IMAGE: drawImageWindow(slot, 1); break;
-    case KIND_THRESHOLD: thresholdWindow(-1); break;
-    case KIND_PALETTE: paletteWindow(-1, activeField); break;
-    default: break;
-    }
+    if (slot >= 0) activateWindow(slot, activeField);
 }
 
 // Acts on one event; 1 after Quit.
@@ -67,7 +39,7 @@ int handleEvent(UiEvent e, int32_t* activeField) {
         if (menu >= 0 && menu < GROUP_COUNT) commandGroups[menu](item);
         return menu == FILE_MENU && item == QUIT_ITEM;
     }
-    case EVENT_ITEM: itemUsed(e.datum, activeField); break;
+    case EVENT_ITEM: windowItemUsed(currentWindow, e.datum, activeField); break;
     case EVENT_KEY: keyTyped(e.datum, activeField); break;
     case EVENT_OUTSIDE: pressOutside(lowHalf(e.datum), highHalf(e.datum), activeField); break;
     default: break;

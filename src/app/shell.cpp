@@ -1,11 +1,10 @@
 #include "app/shell.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/event_loop.h"
-#include "app/window_table.h"
+#include "app/program_state.h"
 #include "display/font.h"
 #include "display/palette.h"
 #include "display/screen.h"
@@ -15,10 +14,6 @@
 #include "ui/menu.h"
 #include "windows/image_window.h"
 
-uint8_t* scratchBuffer = nullptr;
-uint8_t* lineBuffers[4] = {nullptr, nullptr, nullptr, nullptr};
-int32_t* workTables[2] = {nullptr, nullptr};
-uint8_t currentValue = 255;
 int16_t adapterCode = 0;
 
 namespace {
@@ -28,36 +23,6 @@ std::string startDirectory;
 // exactly the shut-down that fits.
 enum class Phase { Stopped, Checking, Running };
 Phase phase = Phase::Stopped;
-
-void freeFirstTables() {
-    std::free(scratchBuffer);
-    scratchBuffer = nullptr;
-    freeWindowTable();
-}
-
-void freeWorkBuffers() {
-    for (auto& b : lineBuffers) {
-        std::free(b);
-        b = nullptr;
-    }
-    for (auto& t : workTables) {
-        std::free(t);
-        t = nullptr;
-    }
-}
-
-int allocateWorkBuffers() {
-    int failed = 0;
-    for (auto& t : workTables) {
-        t = static_cast<int32_t*>(std::calloc(WORK_TABLE_ENTRIES, sizeof(int32_t)));
-        failed |= t == nullptr;
-    }
-    for (auto& b : lineBuffers) {
-        b = static_cast<uint8_t*>(std::calloc(LINE_BUFFER_SIZE, 1));
-        failed |= b == nullptr;
-    }
-    return failed;
-}
 
 // Reads keys until Y, y, N or n, ignoring all others; 1 to go on.
 int askToContinue() {
@@ -72,7 +37,8 @@ int askToContinue() {
     }
 }
 
-// Steps 1 to 11 of start-up, on the text console; 1 ends the program.
+// The checks made on the text console before the screen opens; 1 ends the
+// program.
 int startUpChecks() {
     int buttons = 0;
     if (resetMouse(&buttons) == 0) {
@@ -86,8 +52,7 @@ int startUpChecks() {
         platformErrorWrite("\n");
         return 1;
     }
-    int32_t top = measureExtendedMemory();
-    if (openStore(top) != 0) {
+    if (openProgramState(measureExtendedMemory()) != 0) {
         printStartupMessage("ERROR... memory allocation failure.");
         return 1;
     }
@@ -97,31 +62,12 @@ int startUpChecks() {
         printStartupMessage("Do you wish to continue? (press Y or N).");
         if (!askToContinue()) return 1;
     }
-    scratchBuffer = static_cast<uint8_t*>(std::calloc(SCRATCH_BUFFER_SIZE, 1));
-    if (allocateWindowTable() != 0 || scratchBuffer == nullptr) {
-        freeFirstTables();
-        printStartupMessage("ERROR... memory allocation failure.");
-        return 1;
-    }
-    for (int s = 0; s < MAX_WINDOWS; s++) {
-        windowRecord[s].pixelStart = windowRecord[s].pixelEnd = 0;
-        windowItems[s] = nullptr;
-    }
     startDirectory = platformCurrentDirectory();
     if (installFont() != 0) {
-        freeFirstTables();
         printStartupMessage("ERROR... font could not be loaded.");
         return 1;
     }
-    if (allocateWorkBuffers() != 0) {
-        freeWorkBuffers();
-        freeFirstTables();
-        printStartupMessage("ERROR... memory allocation failure.");
-        return 1;
-    }
     if (initMenus() != 0) {
-        freeWorkBuffers();
-        freeFirstTables();
         printStartupMessage("ERROR... could not initialize the menu system.");
         return 1;
     }
@@ -130,16 +76,13 @@ int startUpChecks() {
     return 0;
 }
 
-// Steps 12 to 20: the graphics screen, the desktop and the cursor.
+// The graphics screen, the desktop and the cursor.
 void startScreen() {
     setGraphicsMode();
     loadStandardPalette(2);
     setMouseBounds(0, SCREEN_WIDTH - 1, 0, SCREEN_HEIGHT - 1);
     paintDesktop(0, SCREEN_WIDTH - 1, 0, SCREEN_HEIGHT - 1);
     drawMenuBar();
-    resetWindowSlots();
-    currentWindow = 0;
-    currentValue = 255;
     setCursorShape(CURSOR_ARROW);
     showCursor();
 }
@@ -154,7 +97,8 @@ void printStartupMessage(const char* text) {
 int runProgram() {
     phase = Phase::Checking;
     if (startUpChecks() != 0) {
-        closeStore();
+        freeMenus();
+        closeProgramState();
         phase = Phase::Stopped;
         return 1;
     }
@@ -169,9 +113,7 @@ void shutdownProgram() {
     if (phase == Phase::Checking) {
         // Ended at the extended-memory question, still on the text console.
         phase = Phase::Stopped;
-        freeWorkBuffers();
-        freeFirstTables();
-        closeStore();
+        closeProgramState();
         return;
     }
     if (phase != Phase::Running) return;
@@ -179,8 +121,5 @@ void shutdownProgram() {
     setTextMode();
     platformChangeDirectory(startDirectory);   // a failure here is ignored
     freeMenus();
-    freeWorkBuffers();
-    for (int s = 0; s < MAX_WINDOWS; s++) closeWindowSlot(s);
-    freeFirstTables();
-    closeStore();
+    closeProgramState();
 }

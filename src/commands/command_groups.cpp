@@ -2,7 +2,7 @@
 
 #include "commands/cursor/change_cursor.h"
 #include "commands/title/title_screen.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 void aboutMenu(int32_t item) {
     if (item == 0) showTitleScreen();

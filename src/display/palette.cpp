@@ -1,6 +1,7 @@
 #include "display/palette.h"
 
 #include "platform/platform.h"
+#include "store/shared_buffers.h"
 
 void makeGreyRamp(uint8_t* table) {
     for (int i = 0; i < 256; i++) table[3 * i] = table[3 * i + 1] = table[3 * i + 2] = static_cast<uint8_t>(i);

@@ -42,3 +42,5 @@ void fillRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, uin
     for (int32_t y = top; y <= bottom; y++)
         std::memset(pixelAddress(left, y), colour, static_cast<size_t>(right - left + 1));
 }
+
+void soundBell() { platformConsoleWrite("\a"); }

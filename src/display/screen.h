@@ -18,3 +18,5 @@ void fillScreen(uint8_t colour);
 uint8_t* pixelAddress(int32_t x, int32_t y);
 // Fills the inclusive rectangle with one colour.
 void fillRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t colour);
+// The speaker: one bell on the console.
+void soundBell();

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/shell.h"
+#include "store/shared_buffers.h"
 #include "store/store.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 namespace {
 size_t pieceAt(int64_t offset, int64_t total) {

@@ -15,7 +15,7 @@
 #include "formats/gif.h"
 #include "formats/gif_records.h"
 #include "store/store.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 static_assert(std::endian::native == std::endian::little, "the code writer stores little-endian words");
 

@@ -14,7 +14,7 @@
 #include "formats/velk.h"
 #include "platform/platform.h"
 #include "store/store.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 namespace {
 

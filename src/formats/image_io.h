@@ -2,7 +2,7 @@
 // velk-batch.
 #pragma once
 #include <cstdint>
-#include "app/window_table.h"
+#include "store/image_record.h"
 
 // LoadFormat
 constexpr int LOAD_GIF = 1;

@@ -1,7 +1,7 @@
 // Headerless rasters: the caller sets the geometry and allocates the block.
 #pragma once
 #include <cstdio>
-#include "app/window_table.h"
+#include "store/image_record.h"
 
 // 0 read (a file shorter than header + samples leaves zeros at the end); 1
 // when the file cannot be opened or read, with "ERROR... could not read image

@@ -2,12 +2,12 @@
 // block the caller took; a file shorter than that leaves zeros at the end.
 #include <cstring>
 
-#include "app/shell.h"
+#include "store/shared_buffers.h"
 #include "formats/block_pieces.h"
 #include "formats/raw.h"
 #include "input/mouse.h"
 #include "store/store.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "formats/raw.h"
 #include "input/mouse.h"
 #include "store/store.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 int writeRawImage(std::FILE* file, const ImageWindow* window) {
     hideCursor();

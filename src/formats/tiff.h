@@ -1,7 +1,7 @@
 // TIFF: baseline uncompressed written; the common baseline forms read.
 #pragma once
 #include <cstdio>
-#include "app/window_table.h"
+#include "store/image_record.h"
 
 // Intel order, each band a plane in one strip. 0 written; 1 on a size the
 // format cannot hold ("ERROR... image size too large.", nothing written),

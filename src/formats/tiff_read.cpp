@@ -12,7 +12,7 @@
 #include "formats/tiff.h"
 #include "formats/tiff_records.h"
 #include "store/store.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 namespace {
 

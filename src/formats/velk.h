@@ -1,7 +1,7 @@
 // VELK files: a 256-byte header, the colour table, raw or coded pixels.
 #pragma once
 #include <cstdio>
-#include "app/window_table.h"
+#include "store/image_record.h"
 
 // 0 written; 1 on an allocation failure, a size above 32767 ("ERROR... image
 // size too large.", nothing written) or a write error (no message; the

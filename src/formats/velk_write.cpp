@@ -7,13 +7,13 @@
 #include <cstring>
 #include <utility>
 
-#include "app/shell.h"
+#include "store/shared_buffers.h"
 #include "formats/block_pieces.h"
 #include "formats/velk.h"
 #include "formats/velk_header.h"
 #include "input/mouse.h"
 #include "store/store.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 namespace {
 

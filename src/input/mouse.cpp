@@ -206,3 +206,13 @@ void flushKeyboard() {
     while (readKey(&c) == 0) {
     }
 }
+
+int beginDrawing() {
+    const int was = cursorVisible();
+    hideCursor();
+    return was;
+}
+
+void endDrawing(int wasVisible) {
+    if (wasVisible) showCursor();
+}

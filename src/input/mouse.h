@@ -26,6 +26,11 @@ void showCursor();
 // count: two hides need one show.
 void hideCursor();
 int cursorVisible();
+// The cursor bracket of every drawing: hides the cursor and tells whether it
+// was shown; endDrawing shows it again only then, so a caller that hid the
+// cursor itself keeps it hidden.
+int beginDrawing();
+void endDrawing(int wasVisible);
 // CURSOR_ARROW, CURSOR_CROSS or CURSOR_RING; any other number changes nothing.
 void setCursorShape(int shape);
 int currentCursorShape();

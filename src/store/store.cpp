@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/window_table.h"
+#include "store/window_table.h"
 #include "platform/platform.h"
 
 int32_t storeTop = 0;

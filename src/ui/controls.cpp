@@ -7,6 +7,7 @@
 #include "display/font.h"
 #include "display/screen.h"
 #include "input/mouse.h"
+#include "ui/dialog_item.h"
 
 namespace {
 
@@ -169,16 +170,6 @@ void moveThumb(const Track& t, int32_t travel, int32_t s, int32_t n, int32_t pre
 
 }  // namespace
 
-int beginDrawing() {
-    const int was = cursorVisible();
-    hideCursor();
-    return was;
-}
-
-void endDrawing(int wasVisible) {
-    if (wasVisible) showCursor();
-}
-
 int32_t fieldBandTop(const DialogItem* f) { return f->top + (f->bottom - f->top - 16) / 2; }
 int32_t fieldBandBottom(const DialogItem* f) { return f->bottom - (f->bottom - f->top - 16) / 2; }
 int32_t fieldCaretX(const DialogItem* f, int32_t i) { return f->left + 3 + CHAR_WIDTH * i; }
@@ -285,4 +276,24 @@ int parseField(DialogItem* items, int32_t index) {
     }
     f.realValue = f.realValue + fraction;
     return 0;
+}
+
+void placeItems(const DialogItem* templ, DialogItem* items, int32_t originX, int32_t originY,
+                int32_t count) {
+    for (int32_t i = 0; i < count; i++) {
+        items[i] = templ[i];
+        items[i].left += originX;
+        items[i].top += originY;
+        items[i].right += items[i].left;
+        items[i].bottom += items[i].top;
+    }
+}
+
+void shiftItems(DialogItem* items, int32_t count, int32_t dx, int32_t dy) {
+    for (int32_t i = 0; i < count; i++) {
+        items[i].left += dx;
+        items[i].right += dx;
+        items[i].top += dy;
+        items[i].bottom += dy;
+    }
 }

@@ -12,12 +12,12 @@ void drawHorizontalThumb(const DialogItem* item, int32_t previous);
 void drawVerticalThumb(const DialogItem* item, int32_t previous);
 // 0 parsed, 1 empty text, -1 a second decimal point in a real field.
 int parseField(DialogItem* items, int32_t index);
+// Moves count items by (dx, dy).
+void shiftItems(DialogItem* items, int32_t count, int32_t dx, int32_t dy);
+// Copies count template records to items, moved to (originX, originY).
+void placeItems(const DialogItem* templ, DialogItem* items, int32_t originX, int32_t originY,
+                int32_t count);
 
-// The cursor bracket of every drawing: hides the cursor and tells whether it
-// was shown; endDrawing shows it again only then, so a caller that hid the
-// cursor itself keeps it hidden.
-int beginDrawing();
-void endDrawing(int wasVisible);
 
 // The geometry of a field (kinds 3 to 5): its row band, the caret column
 // before character i.

@@ -2,13 +2,15 @@
 
 #include <cstring>
 
-#include "app/window_table.h"
-#include "commands/command_groups.h"
+#include "store/window_table.h"
 #include "display/font.h"
 #include "display/screen.h"
 #include "platform/platform.h"
 #include "ui/controls.h"
 #include "ui/menu.h"
+#include "ui/window_owners.h"
+#include "input/mouse.h"
+#include "ui/dialog_item.h"
 
 namespace {
 
@@ -23,11 +25,11 @@ int32_t validField(const DialogItem* items, int32_t count, int32_t active) {
     return active;
 }
 
+// The current window's idle tick (the palette window's colour rotation),
+// with a field index of its own.
 void giveIdleTick() {
-    if (windowKind == nullptr || currentWindow < 0 || currentWindow >= MAX_WINDOWS) return;
-    if (windowKind[currentWindow] != KIND_PALETTE) return;
     int32_t fresh = -1;
-    paletteWindow(-3, &fresh);
+    tickWindow(currentWindow, &fresh);
 }
 
 // ---- fields -------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "display/screen.h"
 #include "input/mouse.h"
 #include "platform/platform.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 namespace {
 

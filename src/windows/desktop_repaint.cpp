@@ -1,11 +1,11 @@
 // The desktop pattern and the repaint of a screen area from the window stack.
 #include <array>
 
-#include "app/window_table.h"
-#include "commands/command_groups.h"
+#include "store/window_table.h"
 #include "display/screen.h"
 #include "input/mouse.h"
 #include "platform/platform.h"
+#include "ui/window_owners.h"
 #include "windows/image_window.h"
 
 namespace {
@@ -30,19 +30,6 @@ int32_t nextToPaint(int32_t lastStamp, int32_t lastSlot) {
         if (best == -1 || stamp < windowStamp[best]) best = s;
     }
     return best;
-}
-
-void paintWindow(int32_t slot) {
-    switch (windowKind[slot]) {
-    case KIND_IMAGE: drawImageWindow(slot, 0); break;
-    case KIND_THRESHOLD: thresholdWindow(-2); break;
-    case KIND_PALETTE: {
-        int32_t activeField = -1;
-        paletteWindow(-2, &activeField);
-        break;
-    }
-    default: break;
-    }
 }
 
 }  // namespace
@@ -74,7 +61,7 @@ void repaintArea(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     for (int32_t s = nextToPaint(lastStamp, lastSlot); s != -1; s = nextToPaint(lastStamp, lastSlot)) {
         lastStamp = windowStamp[s];
         lastSlot = s;
-        paintWindow(s);
+        redrawWindow(s);
     }
     showCursor();
 }

@@ -12,6 +12,7 @@
 #include "store/store.h"
 #include "ui/menu.h"
 #include "windows/image_window.h"
+#include "ui/dialog_item.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Showing images from the store in windows and full screen; drawing into images.
 #pragma once
 #include <cstdint>
-#include "app/window_table.h"
+#include "store/window_table.h"
 
 void showImageArea(const ImageWindow* window, int32_t sx, int32_t sy, int32_t n, int32_t m,
                    int32_t x, int32_t y);

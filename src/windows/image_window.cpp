@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/window_table.h"
+#include "store/window_table.h"
 #include "display/font.h"
 #include "display/screen.h"
 #include "platform/platform.h"
 #include "ui/controls.h"
-#include "ui/message.h"
 #include "windows/image_display.h"
+#include "input/mouse.h"
+#include "ui/dialog_item.h"
 
 namespace {
 
@@ -25,24 +26,6 @@ constexpr DialogItem WINDOW_TEMPLATE[IMAGE_WINDOW_ITEMS] = {
     {ITEM_HSCROLL, 0, 16, 1, 15, 1, 0, "", 0.0, 0},       // horizontal scroll bar
     {ITEM_AREA, 0, 0, 16, 31, -1, -1, "", 0.0, 0},        // the whole window
 };
-
-void widen(DialogItem* items, int32_t w, int32_t h) {
-    items[IMAGE_TITLE_BAR].right += w;
-    items[IMAGE_FULL_SCREEN_BOX].left += w;
-    items[IMAGE_FULL_SCREEN_BOX].right += w;
-    items[IMAGE_VERTICAL_BAR].left += w;
-    items[IMAGE_VERTICAL_BAR].right += w;
-    items[IMAGE_VERTICAL_BAR].bottom += h;
-    items[IMAGE_SIZE_BOX].left += w;
-    items[IMAGE_SIZE_BOX].right += w;
-    items[IMAGE_SIZE_BOX].top += h;
-    items[IMAGE_SIZE_BOX].bottom += h;
-    items[IMAGE_HORIZONTAL_BAR].top += h;
-    items[IMAGE_HORIZONTAL_BAR].bottom += h;
-    items[IMAGE_HORIZONTAL_BAR].right += w;
-    items[IMAGE_FRAME].right += w;
-    items[IMAGE_FRAME].bottom += h;
-}
 
 // The title centred over the bar, with four stripes on each side of it.
 // Glyphs that would fall off the screen are left out: on a window narrower
@@ -102,10 +85,7 @@ int16_t scrollPositionCount(int32_t extent, int32_t visible) {
 
 int layoutImageWindow(int32_t slot) {
     auto* items = static_cast<DialogItem*>(std::calloc(IMAGE_WINDOW_RECORDS, sizeof(DialogItem)));
-    if (items == nullptr) {
-        reportOutOfMemory();
-        return 1;
-    }
+    if (items == nullptr) return 1;
     std::free(windowItems[slot]);
     windowItems[slot] = items;
     windowItemCount[slot] = IMAGE_WINDOW_ITEMS;
@@ -115,12 +95,10 @@ int layoutImageWindow(int32_t slot) {
     int32_t ox = (MAX_VIEW_WIDTH - w) / 2;
     int32_t oy = (MAX_VIEW_HEIGHT - h) / 2 + 16;
     placeItems(WINDOW_TEMPLATE, items, ox, oy, IMAGE_WINDOW_ITEMS);
-    widen(items, w, h);
+    stretchImageWindowItems(items, w, h);
     items[IMAGE_VERTICAL_BAR].param = scrollPositionCount(image.lineCount, h);
     items[IMAGE_HORIZONTAL_BAR].param = scrollPositionCount(image.pixelsPerLine, w);
     items[IMAGE_VIEW_SIZE].kind = ITEM_INACTIVE;
-    items[IMAGE_VIEW_SIZE].left = w;
-    items[IMAGE_VIEW_SIZE].top = h;
     return 0;
 }
 
@@ -160,4 +138,22 @@ void closeWindow(int32_t slot) {
     closeWindowSlot(slot);
     repaintArea(f.left, f.top, f.right, f.bottom);
     chooseCurrentWindow();
+}
+
+void stretchImageWindowItems(DialogItem* items, int32_t dr, int32_t db) {
+    items[IMAGE_TITLE_BAR].right += dr;
+    for (int32_t i : {IMAGE_FULL_SCREEN_BOX, IMAGE_VERTICAL_BAR, IMAGE_SIZE_BOX}) {
+        items[i].left += dr;
+        items[i].right += dr;
+    }
+    items[IMAGE_VERTICAL_BAR].bottom += db;
+    items[IMAGE_SIZE_BOX].top += db;
+    items[IMAGE_SIZE_BOX].bottom += db;
+    items[IMAGE_HORIZONTAL_BAR].top += db;
+    items[IMAGE_HORIZONTAL_BAR].bottom += db;
+    items[IMAGE_HORIZONTAL_BAR].right += dr;
+    items[IMAGE_FRAME].right += dr;
+    items[IMAGE_FRAME].bottom += db;
+    items[IMAGE_VIEW_SIZE].left += dr;
+    items[IMAGE_VIEW_SIZE].top += db;
 }

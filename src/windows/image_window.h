@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+struct DialogItem;
+
 constexpr int32_t MAX_VIEW_WIDTH = 623;
 constexpr int32_t MAX_VIEW_HEIGHT = 432;
 
@@ -22,7 +24,12 @@ constexpr int32_t IMAGE_WINDOW_RECORDS = 8;   // records allocated
 // extent - visible + 1, held to what a 16-bit position can count.
 int16_t scrollPositionCount(int32_t extent, int32_t visible);
 
+// The slot's item array for its record's size, centred; 1 when it could not
+// be allocated (nothing changed).
 int layoutImageWindow(int32_t slot);
+// Moves the right and bottom edges of an image window's controls by
+// (dr, db), with its view size: what a resize or a new image size needs.
+void stretchImageWindowItems(DialogItem* items, int32_t dr, int32_t db);
 void drawImageWindow(int32_t slot, int bringToFront);
 void repaintArea(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void paintDesktop(int32_t left, int32_t right, int32_t top, int32_t bottom);

@@ -1,7 +1,7 @@
 // The dashed rectangle of drags and selections, with the pixels under its
 // edges kept in the four line buffers: top row, bottom row, left column,
 // right column.
-#include "app/shell.h"
+#include "store/shared_buffers.h"
 #include "display/screen.h"
 #include "platform/platform.h"
 #include "windows/image_window.h"

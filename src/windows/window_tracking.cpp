@@ -1,11 +1,13 @@
 // Moving a window by its title bar and resizing an image window by its size
 // box: a rubber band follows the pointer while the left button is held, then
 // the old place is repainted without the window and the window is drawn anew.
-#include "app/window_table.h"
-#include "commands/command_groups.h"
+#include "store/window_table.h"
 #include "input/mouse.h"
 #include "platform/platform.h"
+#include "ui/controls.h"
+#include "ui/window_owners.h"
 #include "windows/image_window.h"
+#include "ui/dialog_item.h"
 
 namespace {
 
@@ -85,49 +87,6 @@ Rect resizeTarget(const Rect& f, const ImageWindow& image, int32_t x, int32_t y,
                 limit(y + db, f.top + MIN_FRAME_HEIGHT, maxBottom)};
 }
 
-void activate(int32_t slot) {
-    switch (windowKind[slot]) {
-    case KIND_IMAGE: drawImageWindow(slot, 1); break;
-    case KIND_THRESHOLD: thresholdWindow(-1); break;
-    case KIND_PALETTE: {
-        int32_t activeField = -1;
-        paletteWindow(-1, &activeField);
-        break;
-    }
-    default: break;
-    }
-}
-
-void shiftItems(int32_t slot, int32_t dx, int32_t dy) {
-    DialogItem* items = windowItems[slot];
-    for (int32_t i = 0; i < windowItemCount[slot]; i++) {
-        items[i].left += dx;
-        items[i].right += dx;
-        items[i].top += dy;
-        items[i].bottom += dy;
-    }
-}
-
-// Moves the right and bottom edges of an image window's controls by
-// (dr, db), with its view size.
-void stretchItems(DialogItem* items, int32_t dr, int32_t db) {
-    items[IMAGE_TITLE_BAR].right += dr;
-    for (int32_t i : {IMAGE_FULL_SCREEN_BOX, IMAGE_VERTICAL_BAR, IMAGE_SIZE_BOX}) {
-        items[i].left += dr;
-        items[i].right += dr;
-    }
-    items[IMAGE_VERTICAL_BAR].bottom += db;
-    items[IMAGE_SIZE_BOX].top += db;
-    items[IMAGE_SIZE_BOX].bottom += db;
-    items[IMAGE_HORIZONTAL_BAR].top += db;
-    items[IMAGE_HORIZONTAL_BAR].bottom += db;
-    items[IMAGE_HORIZONTAL_BAR].right += dr;
-    items[IMAGE_FRAME].right += dr;
-    items[IMAGE_FRAME].bottom += db;
-    items[IMAGE_VIEW_SIZE].left += dr;
-    items[IMAGE_VIEW_SIZE].top += db;
-}
-
 void refitScrollBar(DialogItem* bar, int32_t extent, int32_t visible) {
     bar->param = scrollPositionCount(extent, visible);
     if (bar->state > bar->param) bar->state = bar->param;
@@ -166,8 +125,9 @@ int dragWindow(int32_t slot) {
     if (!leftAlone(m) || !strictlyInside(windowItems[slot][1], m.x, m.y)) return 1;
     Rect f = frameOf(slot);
     Rect r = trackBand(slot, f, m, 0, f.left - m.x, f.top - m.y);
-    shiftItems(slot, r.left - f.left, r.top - f.top);
-    activate(slot);
+    shiftItems(windowItems[slot], windowItemCount[slot], r.left - f.left, r.top - f.top);
+    int32_t activeField = -1;
+    activateWindow(slot, &activeField);
     return 0;
 }
 
@@ -179,7 +139,7 @@ int resizeImageWindow(int32_t slot) {
     const ImageWindow& image = windowRecord[slot];
     Rect f = frameOf(slot);
     Rect r = trackBand(slot, f, m, 1, f.right - m.x, f.bottom - m.y);
-    stretchItems(items, r.right - f.right, r.bottom - f.bottom);
+    stretchImageWindowItems(items, r.right - f.right, r.bottom - f.bottom);
     refitScrollBar(&items[IMAGE_VERTICAL_BAR], image.lineCount, items[IMAGE_VIEW_SIZE].top);
     refitScrollBar(&items[IMAGE_HORIZONTAL_BAR], image.pixelsPerLine, items[IMAGE_VIEW_SIZE].left);
     drawImageWindow(slot, 1);

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "app/shell.h"
-#include "app/window_table.h"
+#include "store/shared_buffers.h"
+#include "store/window_table.h"
 #include "input/mouse.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "store/store.h"
 #include "test_support.h"
+#include "ui/dialog_item.h"
 
 namespace {
 

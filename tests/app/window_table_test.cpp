@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 
-#include "app/window_table.h"
+#include "store/window_table.h"
 #include "store/store.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
+#include "ui/dialog_item.h"
+#include "ui/controls.h"
+#include "ui/window_owners.h"
 
 namespace {
 
@@ -67,11 +70,7 @@ TEST_F(WindowTableTest, FreeSlotsAreTakenLowestFirstUntilNoneIsLeft) {
     EXPECT_EQ(windowStamp[1], -1);   // reserved, still free-looking
     for (int s = 0; s < MAX_WINDOWS; s++)
         if (windowStamp[s] == -1) windowStamp[s] = 100 + s;
-    setBatchMode(1);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(findFreeWindowSlot(&slot), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR... cannot open any more windows.\n");
-    setBatchMode(0);
 }
 
 TEST_F(WindowTableTest, ClosingASlotLeavesNothingToHitOrDispatchTo) {

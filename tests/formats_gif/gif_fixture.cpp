@@ -10,7 +10,7 @@
 #include "formats/gif.h"
 #include "store/store.h"
 #include "test_support.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 void GifTest::SetUp() {
     ASSERT_EQ(allocateWindowTable(), 0);

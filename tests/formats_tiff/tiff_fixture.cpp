@@ -7,7 +7,7 @@
 
 #include "formats/tiff.h"
 #include "store/store.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 void TiffTest::SetUp() {
     setBatchMode(1);

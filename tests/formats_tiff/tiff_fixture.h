@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_table.h"
+#include "store/window_table.h"
 #include "test_support.h"
 
 using Bytes = std::vector<uint8_t>;

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/shell.h"
+#include "store/shared_buffers.h"
 #include "formats/velk.h"
 #include "store/store.h"
 #include "test_support.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 void FormatTest::SetUp() {
     ASSERT_EQ(allocateWindowTable(), 0);

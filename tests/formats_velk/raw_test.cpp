@@ -8,6 +8,7 @@
 #include "formats/image_io.h"
 #include "formats/raw.h"
 #include "store/store.h"
+#include "store/shared_buffers.h"
 
 namespace {
 

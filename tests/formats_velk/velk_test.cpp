@@ -10,6 +10,7 @@
 #include "formats/velk.h"
 #include "store/store.h"
 #include "test_support.h"
+#include "store/shared_buffers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/window_table.h"
+#include "store/window_table.h"
 #include "store/store.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "display/screen.h"
 #include "ui/controls.h"
 #include "ui_fixture.h"
+#include "ui/dialog_item.h"
 
 namespace {
 

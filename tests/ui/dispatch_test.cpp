@@ -11,6 +11,7 @@
 #include "ui/dispatch.h"
 #include "ui/menu.h"
 #include "ui_fixture.h"
+#include "ui/dialog_item.h"
 
 namespace {
 

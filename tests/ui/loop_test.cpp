@@ -7,11 +7,13 @@
 #include <cstring>
 
 #include "app/event_loop.h"
-#include "app/window_table.h"
+#include "store/window_table.h"
 #include "platform/headless/headless.h"
 #include "store/store.h"
 #include "windows/image_window.h"
 #include "ui_fixture.h"
+#include "ui/dialog_item.h"
+#include "ui/window_owners.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include "ui/controls.h"
 #include "ui/dispatch.h"
 #include "ui/menu.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 #include "windows/image_window.h"
 #include "ui_fixture.h"
+#include "ui/dialog_item.h"
 
 namespace {
 

@@ -8,21 +8,22 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/window_table.h"
+#include "app/program_state.h"
+#include "store/store.h"
+#include "store/window_table.h"
 #include "display/font.h"
 #include "input/mouse.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "test_support.h"
 #include "ui/menu.h"
+#include "ui/dialog_item.h"
 
 void UiTest::SetUp() {
     headlessReset();
     ASSERT_EQ(installFont(), 0);
     ASSERT_EQ(initMenus(), 0);
-    ASSERT_EQ(allocateWindowTable(), 0);
-    resetWindowSlots();
-    currentWindow = 0;
+    ASSERT_EQ(openProgramState(STORE_BASE + 1024 * 1024), 0);
     uint8_t* fb = platformFramebuffer();
     for (int y = 0; y < SCREEN_HEIGHT; y++)
         for (int x = 0; x < SCREEN_WIDTH; x++) fb[y * SCREEN_WIDTH + x] = background(x, y);
@@ -33,7 +34,7 @@ void UiTest::TearDown() {
     hideCursor();
     while (!menusAreLive()) setMenusLive();
     freeMenus();
-    freeWindowTable();
+    closeProgramState();
 }
 
 uint8_t UiTest::background(int x, int y) { return static_cast<uint8_t>(1 + (x * 7 + y * 13) % 100); }

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "windows/image_window.h"
 #include "window_fixture.h"
+#include "ui/dialog_item.h"
 
 namespace {
 

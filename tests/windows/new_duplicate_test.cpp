@@ -9,9 +9,10 @@
 #include "platform/platform.h"
 #include "store/store.h"
 #include "test_support.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 #include "windows/image_window.h"
 #include "window_fixture.h"
+#include "store/shared_buffers.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "windows/image_display.h"
 #include "windows/image_window.h"
 #include "window_fixture.h"
+#include "ui/dialog_item.h"
 
 namespace {
 

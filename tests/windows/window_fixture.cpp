@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "app/program_state.h"
 #include "display/font.h"
 #include "display/palette.h"
 #include "display/screen.h"
@@ -11,8 +12,10 @@
 #include "platform/platform.h"
 #include "store/store.h"
 #include "ui/menu.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 #include "windows/image_window.h"
+#include "ui/dialog_item.h"
+#include "store/shared_buffers.h"
 
 std::ostream& operator<<(std::ostream& os, const Rect& r) {
     return os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
@@ -22,15 +25,9 @@ void WindowTest::SetUp() {
     headlessReset();
     hideCursor();
     setBatchMode(0);
-    ASSERT_EQ(allocateWindowTable(), 0);
-    resetWindowSlots();
-    ASSERT_EQ(openStore(STORE_BASE + 64 * 1024 * 1024), 0);
+    ASSERT_EQ(openProgramState(STORE_BASE + 64 * 1024 * 1024), 0);
     ASSERT_EQ(installFont(), 0);
     ASSERT_EQ(initMenus(), 0);
-    for (int i = 0; i < 4; i++) lineBuffers[i] = lines_[i];
-    scratchBuffer = scratch_;
-    currentWindow = 0;
-    currentValue = 255;
     loadStandardPalette(2);
     paintDesktop(0, SCREEN_WIDTH - 1, 0, SCREEN_HEIGHT - 1);
     drawMenuBar();
@@ -41,12 +38,8 @@ void WindowTest::SetUp() {
 void WindowTest::TearDown() {
     hideCursor();
     setBatchMode(0);
-    for (int s = 0; s < MAX_WINDOWS; s++) closeWindowSlot(s);
     freeMenus();
-    closeStore();
-    freeWindowTable();
-    for (auto& b : lineBuffers) b = nullptr;
-    scratchBuffer = nullptr;
+    closeProgramState();
 }
 
 int32_t WindowTest::openWindow(int32_t width, int32_t lines, int32_t bands, const char* title, bool ownColours) {

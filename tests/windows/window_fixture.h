@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
-#include "app/window_table.h"
+#include "store/shared_buffers.h"
+#include "store/window_table.h"
 #include "ui/dialog_item.h"
 
 struct Rect {
@@ -45,6 +45,4 @@ protected:
     // Whether the image area of slot shows its image at scroll (0, 0).
     ::testing::AssertionResult showsImage(int32_t slot);
 
-    uint8_t lines_[4][LINE_BUFFER_SIZE];
-    uint8_t scratch_[SCRATCH_BUFFER_SIZE];
 };

@@ -14,13 +14,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell.h"
-#include "app/window_table.h"
+#include "store/shared_buffers.h"
+#include "store/window_table.h"
 #include "display/palette.h"
 #include "formats/image_io.h"
 #include "platform/platform.h"
 #include "store/store.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 namespace {
 

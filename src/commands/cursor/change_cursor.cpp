@@ -7,8 +7,9 @@
 #include "ui/controls.h"
 #include "ui/dispatch.h"
 #include "ui/menu.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 #include "windows/image_window.h"
+#include "ui/dialog_item.h"
 
 namespace {
 constexpr int SHAPES = 3;

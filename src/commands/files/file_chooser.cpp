@@ -5,13 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/window_table.h"
+#include "store/window_table.h"
 #include "display/font.h"
 #include "ui/controls.h"
 #include "ui/dispatch.h"
-#include "ui/modal.h"
-#include "ui/message.h"
+#include "dialogs/modal.h"
+#include "dialogs/message.h"
 #include "windows/image_window.h"
+#include "input/mouse.h"
+#include "ui/dialog_item.h"
 
 namespace {
 constexpr int ENTRY_NONE = 0;

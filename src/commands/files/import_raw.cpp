@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/window_table.h"
+#include "commands/command_support.h"
+#include "store/window_table.h"
 #include "commands/files/file_chooser.h"
 #include "commands/files/file_commands.h"
 #include "display/font.h"
@@ -11,8 +12,10 @@
 #include "formats/raw.h"
 #include "store/store.h"
 #include "ui/controls.h"
-#include "ui/message.h"
+#include "dialogs/message.h"
 #include "windows/image_window.h"
+#include "input/mouse.h"
+#include "ui/dialog_item.h"
 
 namespace {
 constexpr int32_t IMPORT_ITEMS = 10;
@@ -68,9 +71,8 @@ int importIntoNewWindow(const std::string& path, const char* name, const RawGeom
         return 1;
     }
     int32_t slot = 0;
-    if (findFreeWindowSlot(&slot) != 0) return 1;
+    if (takeImageSlot(&slot) != 0) return 1;
     ImageWindow& window = windowRecord[slot];
-    window = ImageWindow{};
     window.bitsPerSample = 8;
     window.pixelsPerLine = g.pixels;
     window.lineCount = g.lines;
@@ -84,12 +86,11 @@ int importIntoNewWindow(const std::string& path, const char* name, const RawGeom
         closeWindowSlot(slot);
         return 1;
     }
-    if (readRawImage(path.c_str(), &window, g.header) != 0 || layoutImageWindow(slot) != 0) {
+    if (readRawImage(path.c_str(), &window, g.header) != 0) {
         closeWindowSlot(slot);
         return 1;
     }
-    drawImageWindow(slot, 1);
-    return 0;
+    return showNewImageWindow(slot);
 }
 }  // namespace
 

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/shell.h"
-#include "app/window_table.h"
+#include "store/shared_buffers.h"
+#include "commands/command_support.h"
+#include "kernels/fill.h"
+#include "store/window_table.h"
 #include "commands/files/file_commands.h"
 #include "display/font.h"
 #include "display/palette.h"
@@ -16,9 +18,10 @@
 #include "store/store.h"
 #include "ui/controls.h"
 #include "ui/dispatch.h"
-#include "ui/message.h"
-#include "ui/modal.h"
+#include "dialogs/message.h"
+#include "dialogs/modal.h"
 #include "windows/image_window.h"
+#include "ui/dialog_item.h"
 
 namespace {
 
@@ -128,7 +131,7 @@ int runNewDialog(DialogItem* items, uint8_t* fill, int* spectrum) {
 // Reserves a slot and fills a one-band record with a block of width x lines
 // bytes, each set to fill; 1 after the message when that cannot be done.
 int createBlankImage(int32_t width, int32_t lines, uint8_t fill, int spectrum, int32_t* slot) {
-    if (findFreeWindowSlot(slot) != 0) return 1;
+    if (takeImageSlot(slot) != 0) return 1;
     ImageWindow& image = windowRecord[*slot];
     if (allocateImageMemory(static_cast<int64_t>(width) * lines, &image.pixelStart, &image.pixelEnd) != 0) {
         reportOutOfMemory();
@@ -143,12 +146,7 @@ int createBlankImage(int32_t width, int32_t lines, uint8_t fill, int spectrum, i
     if (spectrum) makeSpectrum(image.colours);
     else makeGreyRamp(image.colours);
     std::snprintf(image.title, sizeof image.title, "%s", "new image");
-    if (layoutImageWindow(*slot) != 0) {
-        closeWindowSlot(*slot);
-        return 1;
-    }
-    std::memset(scratchBuffer, fill, static_cast<size_t>(width));
-    for (int32_t y = 0; y < lines; y++) blockMoveToStore(scratchBuffer, image.pixelStart + y * width, width);
+    fillBand(&image, 0, fill);
     return 0;
 }
 
@@ -162,8 +160,7 @@ int finishNew(DialogItem* items, uint8_t fill, int spectrum) {
     }
     int32_t slot = 0;
     if (createBlankImage(width, lines, fill, spectrum, &slot) != 0) return 1;
-    drawImageWindow(slot, 1);
-    return 0;
+    return showNewImageWindow(slot);
 }
 
 // How far a copy may move along one axis: the offset, or what is left up to
@@ -194,13 +191,9 @@ int newImageCommand() {
 }
 
 int duplicateImageCommand() {
-    int32_t source = currentWindow;
-    if (windowKind[source] != KIND_IMAGE || windowItems[source] == nullptr) {
-        showMessage("ERROR... no image to duplicate.");
-        return 1;
-    }
-    int32_t slot = 0;
-    if (findFreeWindowSlot(&slot) != 0) return 1;
+    int32_t source = 0, slot = 0;
+    if (currentImageSlot("ERROR... no image to duplicate.", &source) != 0) return 1;
+    if (takeImageSlot(&slot) != 0) return 1;
     int32_t count = windowItemCount[source];
     auto* items = static_cast<DialogItem*>(std::calloc(static_cast<size_t>(count) + 1, sizeof(DialogItem)));
     const ImageWindow& from = windowRecord[source];
@@ -226,12 +219,7 @@ int duplicateImageCommand() {
     int32_t dx = duplicateShift(frame.right, SCREEN_WIDTH - 1);
     int32_t dy = duplicateShift(frame.bottom, SCREEN_HEIGHT - 1);
     std::memcpy(items, windowItems[source], (static_cast<size_t>(count) + 1) * sizeof(DialogItem));
-    for (int32_t i = 0; i < count; i++) {
-        items[i].left += dx;
-        items[i].right += dx;
-        items[i].top += dy;
-        items[i].bottom += dy;
-    }
+    shiftItems(items, count, dx, dy);
     drawImageWindow(slot, 1);
     return 0;
 }

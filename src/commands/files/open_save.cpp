@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/window_table.h"
+#include "commands/command_support.h"
+#include "store/window_table.h"
 #include "commands/files/file_chooser.h"
 #include "commands/files/file_commands.h"
 #include "display/font.h"
@@ -16,9 +17,10 @@
 #include "input/mouse.h"
 #include "ui/controls.h"
 #include "ui/dispatch.h"
-#include "ui/modal.h"
-#include "ui/message.h"
+#include "dialogs/modal.h"
+#include "dialogs/message.h"
 #include "windows/image_window.h"
+#include "ui/dialog_item.h"
 
 namespace {
 constexpr int32_t OPEN_ITEMS = 10;
@@ -86,9 +88,8 @@ bool refusedCharacter(char c) {
 // A new window from the chosen file; 1 when it could not be made.
 int openIntoNewWindow(const std::string& path, const char* name, int choice) {
     int32_t slot = 0;
-    if (findFreeWindowSlot(&slot) != 0) return 1;
+    if (takeImageSlot(&slot) != 0) return 1;
     ImageWindow& window = windowRecord[slot];
-    window = ImageWindow{};
     titleFromName(name, window.title);
     int format = choice == 0 ? detectFormat(path.c_str()) : choice;
     if (format == 0) {
@@ -101,12 +102,7 @@ int openIntoNewWindow(const std::string& path, const char* name, int choice) {
         return 1;
     }
     titleFromName(name, window.title);
-    if (layoutImageWindow(slot) != 0) {
-        closeWindowSlot(slot);
-        return 1;
-    }
-    drawImageWindow(slot, 1);
-    return 0;
+    return showNewImageWindow(slot);
 }
 
 // "WARNING... That file already exists. Overwrite it?"; 1 for OK.
@@ -260,14 +256,12 @@ int openImageCommand() {
 }
 
 int saveImageCommand() {
-    if (windowKind[currentWindow] != KIND_IMAGE || windowStamp[currentWindow] < 0) {
-        showMessage("ERROR... no image has been selected.");
-        return 1;
-    }
+    int32_t slot = 0;
+    if (currentImageSlot("ERROR... no image has been selected.", &slot) != 0) return 1;
     FileChooser chooser;
     DialogItem* items = startChooser(&chooser, SAVE_TEMPLATE, SAVE_ITEMS, -1, -1, 7, 8);
     if (items == nullptr) return 1;
-    setSaveDefaults(items, windowRecord[currentWindow].title);
+    setSaveDefaults(items, windowRecord[slot].title);
     openChooserDialog(items, SAVE_ITEMS, SAVE_BOTTOM);
     drawSaveDialog(&chooser, items);
     int failed = runSaveLoop(&chooser, items);

@@ -7,7 +7,8 @@
 #include "display/screen.h"
 #include "input/mouse.h"
 #include "ui/controls.h"
-#include "ui/modal.h"
+#include "dialogs/modal.h"
+#include "ui/dialog_item.h"
 
 namespace {
 

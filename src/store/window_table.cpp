@@ -1,9 +1,9 @@
-#include "app/window_table.h"
+#include "store/window_table.h"
 
 #include <cstdlib>
 
 #include "store/store.h"
-#include "ui/message.h"
+#include "ui/dialog_item.h"
 
 DialogItem** windowItems = nullptr;
 int32_t* windowStamp = nullptr;
@@ -53,7 +53,6 @@ int findFreeWindowSlot(int32_t* slot) {
             return 0;
         }
     }
-    showMessage("ERROR... cannot open any more windows.");
     return 1;
 }
 
@@ -89,29 +88,5 @@ void chooseCurrentWindow() {
             largest = windowStamp[s];
             currentWindow = s;
         }
-    }
-}
-
-int32_t windowUnderPoint(int32_t x, int32_t y) {
-    int32_t winner = -1, best = -1;
-    for (int s = 0; s < MAX_WINDOWS; s++) {
-        if (windowStamp[s] == -1 || windowItemCount[s] <= 0 || windowItems[s] == nullptr) continue;
-        const DialogItem& f = windowItems[s][windowItemCount[s] - 1];
-        if (f.left <= x && x <= f.right && f.top <= y && y <= f.bottom && windowStamp[s] > best) {
-            best = windowStamp[s];
-            winner = s;
-        }
-    }
-    return winner;
-}
-
-void placeItems(const DialogItem* templ, DialogItem* items, int32_t originX, int32_t originY,
-                int32_t count) {
-    for (int32_t i = 0; i < count; i++) {
-        items[i] = templ[i];
-        items[i].left += originX;
-        items[i].top += originY;
-        items[i].right += items[i].left;
-        items[i].bottom += items[i].top;
     }
 }

@@ -16,8 +16,6 @@ constexpr int PROGRESS_CLOSE = 2;
 // terminal, nothing otherwise.
 void showProgress(const char* title, int32_t done, int32_t total, int mode);
 
-void soundBell();
-
 // Batch mode: no screen; messages and progress go to standard error.
 void setBatchMode(int on);
 int batchMode();

@@ -1,8 +1,12 @@
 // The window slots: per-slot arrays allocated once at start-up, the image
 // record of each slot, and the rules for finding, opening and closing slots.
+// The table sits with the store because the store rewrites the records'
+// block addresses when it compacts (releaseImageMemory).
 #pragma once
 #include <cstdint>
-#include "ui/dialog_item.h"
+#include "store/image_record.h"
+
+struct DialogItem;   // a window's controls; the table only holds them
 
 constexpr int MAX_WINDOWS = 20;
 
@@ -12,23 +16,7 @@ constexpr int32_t KIND_IMAGE = 1;
 constexpr int32_t KIND_THRESHOLD = 2;
 constexpr int32_t KIND_PALETTE = 3;
 constexpr int32_t KIND_REGION = 4;
-
-// colourKind
-constexpr int16_t COLOURS_GREY = 2;
-constexpr int16_t COLOURS_SPECTRUM = 3;
-constexpr int16_t COLOURS_OWN = 255;
-
-struct ImageWindow {
-    int16_t bitsPerSample;
-    int32_t pixelsPerLine;
-    int32_t lineCount;
-    int32_t bandCount;
-    int16_t colourKind;       // COLOURS_GREY, COLOURS_SPECTRUM or COLOURS_OWN
-    uint8_t colours[768];     // red, green, blue of entries 0..255, full range
-    int32_t pixelStart;       // store address of the block; 0 when none
-    int32_t pixelEnd;         // one past the block; 0 when none
-    char title[14];           // NUL-terminated, at most 13 characters
-};
+constexpr int32_t KIND_COUNT = 5;
 
 // Per-slot arrays (index 0..MAX_WINDOWS-1), allocated by allocateWindowTable.
 extern DialogItem** windowItems;
@@ -44,7 +32,8 @@ void freeWindowTable();
 // Every slot free: no items, stamp -1, kind 0, no block.
 void resetWindowSlots();
 
-// 0 and the lowest free slot, or "ERROR... cannot open any more windows." and 1.
+// 0 and the lowest free slot; 1 when all are taken (the caller says
+// "ERROR... cannot open any more windows.").
 int findFreeWindowSlot(int32_t* slot);
 // Releases the slot's block and items and marks it free.
 void closeWindowSlot(int32_t slot);
@@ -55,9 +44,3 @@ void bringSlotToFront(int32_t slot);
 // The current window after a close: the last slot with the largest stamp;
 // currentWindow is kept when every slot is free.
 void chooseCurrentWindow();
-// The slot whose frame (last counted item) holds (x, y), largest stamp
-// first; -1 when none.
-int32_t windowUnderPoint(int32_t x, int32_t y);
-// Copies count template records to items, moved to (originX, originY).
-void placeItems(const DialogItem* templ, DialogItem* items, int32_t originX, int32_t originY,
-                int32_t count);

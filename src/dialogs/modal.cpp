@@ -1,10 +1,11 @@
-#include "ui/modal.h"
+#include "dialogs/modal.h"
 
 #include "input/mouse.h"
 #include "ui/controls.h"
 #include "ui/dispatch.h"
 #include "ui/menu.h"
 #include "windows/image_window.h"
+#include "ui/dialog_item.h"
 
 void openDialog(int32_t left, int32_t top, int32_t right, int32_t bottom, DialogItem* items, int32_t count) {
     drawPanel(left, top, right, bottom);

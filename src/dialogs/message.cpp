@@ -1,4 +1,4 @@
-#include "ui/message.h"
+#include "dialogs/message.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,8 +7,9 @@
 #include "input/mouse.h"
 #include "platform/platform.h"
 #include "ui/controls.h"
-#include "ui/modal.h"
+#include "dialogs/modal.h"
 #include "windows/image_window.h"
+#include "ui/dialog_item.h"
 
 static int batch = 0;
 static char batchTitle[64];
@@ -16,8 +17,6 @@ static int batchShown = 0;
 
 void setBatchMode(int on) { batch = on; }
 int batchMode() { return batch; }
-
-void soundBell() { platformConsoleWrite("\a"); }
 
 static void showMessageBox(const char* text);
 

@@ -1,0 +1,22 @@
+// The record of one image: its geometry, colour table and the store block
+// that holds its samples, band after band, each band line after line. The
+// codecs fill it; the window table keeps one per slot.
+#pragma once
+#include <cstdint>
+
+// colourKind
+constexpr int16_t COLOURS_GREY = 2;
+constexpr int16_t COLOURS_SPECTRUM = 3;
+constexpr int16_t COLOURS_OWN = 255;
+
+struct ImageWindow {
+    int16_t bitsPerSample;
+    int32_t pixelsPerLine;
+    int32_t lineCount;
+    int32_t bandCount;
+    int16_t colourKind;       // COLOURS_GREY, COLOURS_SPECTRUM or COLOURS_OWN
+    uint8_t colours[768];     // red, green, blue of entries 0..255, full range
+    int32_t pixelStart;       // store address of the block; 0 when none
+    int32_t pixelEnd;         // one past the block; 0 when none
+    char title[14];           // NUL-terminated, at most 13 characters
+};

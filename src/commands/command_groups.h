@@ -1,5 +1,6 @@
 // The menus' command groups, called with the 0-based item number (separators
-// count), and the two tool windows' entry points.
+// count), and the two tool windows' entry points. Each group lives in the
+// folder of its commands (commands/files/file_menu.cpp, ...).
 #pragma once
 #include <cstdint>
 
@@ -12,9 +13,10 @@ void filterMenu(int32_t item);     // menu 5
 void drawMenu(int32_t item);       // menu 6
 void miscMenu(int32_t item);       // menu 7
 
-// -1 activate and bring to front, -2 redraw, else an item index.
+// The tool windows' entry points: an item index, or WINDOW_ACTIVATE and
+// WINDOW_REDRAW (ui/window_owners.h); the palette window also takes
+// WINDOW_TICK, the dispatcher's idle tick.
 void thresholdWindow(int32_t item);
-// The same; -3 is the idle tick of the dispatcher.
 void paletteWindow(int32_t item, int32_t* activeField);
 
 // The region-of-interest step after every event, and the selection that a

@@ -58,6 +58,8 @@ int allocateImageMemory(int64_t size, int32_t* start, int32_t* end) {
 
 void releaseImageMemory(int32_t end, int32_t start) {
     int32_t size = end - start;
+    // The one place the store reaches past its blocks: the records that name
+    // them follow the blocks down (why the window table lives beside it).
     for (int s = 0; s < MAX_WINDOWS; s++) {
         if (windowKind[s] != KIND_FREE && windowRecord[s].pixelStart >= end) {
             windowRecord[s].pixelStart -= size;

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "store/store.h"
-#include "ui/dialog_item.h"
 
 DialogItem** windowItems = nullptr;
 int32_t* windowStamp = nullptr;

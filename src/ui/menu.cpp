@@ -7,7 +7,6 @@
 #include "display/screen.h"
 #include "input/mouse.h"
 #include "platform/platform.h"
-#include "dialogs/message.h"
 
 namespace {
 

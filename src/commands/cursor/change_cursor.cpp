@@ -1,59 +1,46 @@
 #include "commands/cursor/change_cursor.h"
 
 #include <cstdint>
-#include <cstdlib>
 
+#include "dialogs/modal.h"
 #include "input/mouse.h"
 #include "ui/controls.h"
-#include "ui/dispatch.h"
-#include "ui/menu.h"
-#include "dialogs/message.h"
-#include "windows/image_window.h"
 #include "ui/dialog_item.h"
+#include "ui/dispatch.h"
 
 namespace {
-constexpr int SHAPES = 3;
 constexpr int32_t PANEL_WIDTH = 134;
 constexpr int32_t PANEL_HEIGHT = 58;
 constexpr int32_t PANEL_LEFT = (640 - PANEL_WIDTH) / 2;
 constexpr int32_t PANEL_TOP = (464 - PANEL_HEIGHT) / 2 + 16;
 constexpr int32_t PANEL_RIGHT = PANEL_LEFT + PANEL_WIDTH;
 constexpr int32_t PANEL_BOTTOM = PANEL_TOP + PANEL_HEIGHT;
+
+// One box a shape, in the order of the shape codes; offsets from the panel.
+constexpr int32_t SHAPES = 3;
+constexpr DialogItem SHAPE_TEMPLATE[SHAPES] = {
+    {ITEM_AREA, 20, 20, 17, 17, -1, -1, "", 0.0, 0},    // CURSOR_ARROW
+    {ITEM_AREA, 58, 20, 17, 17, -1, -1, "", 0.0, 0},    // CURSOR_CROSS
+    {ITEM_AREA, 96, 20, 17, 17, -1, -1, "", 0.0, 0},    // CURSOR_RING
+};
 }  // namespace
 
 int changeCursor() {
-    auto* boxes = static_cast<DialogItem*>(std::calloc(SHAPES, sizeof(DialogItem)));
-    if (boxes == nullptr) {
-        reportOutOfMemory();
-        return 1;
-    }
-    drawPanel(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM);
-    for (int i = 0; i < SHAPES; i++) {
-        DialogItem& b = boxes[i];
-        b.kind = ITEM_AREA;
-        b.left = PANEL_LEFT + 20 + 38 * i;
-        b.top = PANEL_TOP + 20;
-        b.right = b.left + 17;
-        b.bottom = b.top + 17;
-        b.state = -1;
-        b.param = -1;
-    }
-    drawItems(boxes, SHAPES);
-    hideCursor();
+    DialogItem boxes[SHAPES];
+    placeItems(SHAPE_TEMPLATE, boxes, PANEL_LEFT, PANEL_TOP, SHAPES);
+    openDialog(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, boxes, SHAPES);
+    const int shown = beginDrawing();
     for (int i = 0; i < SHAPES; i++) drawCursorShape(boxes[i].left + 1, boxes[i].top + 1, i);
-    showCursor();
-    setMenusInert();
+    endDrawing(shown);
     int32_t activeField = -1;
     while (dispatchEvent(boxes, SHAPES, &activeField).code != EVENT_ITEM) {
     }
-    setMenusLive();
     for (int i = 0; i < SHAPES; i++) {
         if (boxes[i].state != -1) {
             setCursorShape(i);
             break;
         }
     }
-    repaintArea(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM);
-    std::free(boxes);
+    closeDialog(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM);
     return 0;
 }

@@ -2,5 +2,5 @@
 // becomes the pointer.
 #pragma once
 
-// 0, or 1 after "ERROR... insufficient memory to perform task.".
+// Modal until a box is clicked; 0.
 int changeCursor();

@@ -317,7 +317,7 @@ void titleFromName(const char* name, char* title) {
 int runChooserLoop(FileChooser* chooser, DialogItem* items, int32_t count, int32_t bottom) {
     int32_t activeField = -1;
     int failed = 0;
-    while (items[0].state != 1 && items[1].state != 1) {
+    while (items[CHOOSER_ACCEPT_BUTTON].state != 1 && items[CHOOSER_CANCEL_BUTTON].state != 1) {
         UiEvent event = dispatchEvent(items, count, &activeField);
         if (event.code == EVENT_ITEM && chooserItemUsed(chooser, items, event.datum) != 0) {
             failed = 1;

@@ -17,6 +17,9 @@ constexpr int32_t CHOOSER_RIGHT = 477;
 constexpr int32_t CHOOSER_ORIGIN_X = 163;
 constexpr int32_t CHOOSER_ORIGIN_Y = 135;
 constexpr int32_t LIST_ROWS = 5;
+// The first two items of every chooser dialog's template.
+constexpr int32_t CHOOSER_ACCEPT_BUTTON = 0;   // OPEN or SAVE
+constexpr int32_t CHOOSER_CANCEL_BUTTON = 1;
 constexpr int SHOWN_NAME_LENGTH = 12;
 
 // One name of a scan: what the list shows and what is opened.

@@ -3,13 +3,14 @@
 #include "commands/command_groups.h"
 #include "commands/files/file_commands.h"
 
+namespace {
+using FileCommand = int (*)();
+// By item: Open, Import, New, Duplicate, Save; nothing for the rest.
+constexpr FileCommand FILE_COMMANDS[] = {openImageCommand, importRawCommand, newImageCommand,
+                                         duplicateImageCommand, saveImageCommand};
+constexpr int32_t FILE_COMMAND_COUNT = static_cast<int32_t>(sizeof FILE_COMMANDS / sizeof FILE_COMMANDS[0]);
+}  // namespace
+
 void fileMenu(int32_t item) {
-    switch (item) {
-    case 0: openImageCommand(); break;
-    case 1: importRawCommand(); break;
-    case 2: newImageCommand(); break;
-    case 3: duplicateImageCommand(); break;
-    case 4: saveImageCommand(); break;
-    default: break;
-    }
+    if (item >= 0 && item < FILE_COMMAND_COUNT) FILE_COMMANDS[item]();
 }

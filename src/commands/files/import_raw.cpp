@@ -20,7 +20,15 @@
 namespace {
 constexpr int32_t IMPORT_ITEMS = 10;
 constexpr int32_t IMPORT_BOTTOM = 345;
-constexpr int32_t FIRST_FIELD = 2;
+constexpr int32_t HEADER_FIELD = 2;
+constexpr int32_t PIXELS_FIELD = 3;
+constexpr int32_t LINES_FIELD = 4;
+constexpr int32_t BANDS_FIELD = 5;
+constexpr int32_t FILE_LIST = 6;
+constexpr int32_t FILE_BAR = 7;
+constexpr int32_t DIRECTORY_LIST = 8;
+constexpr int32_t DIRECTORY_BAR = 9;
+constexpr int32_t FIRST_FIELD = HEADER_FIELD;
 constexpr int32_t FIELD_COUNT = 4;
 constexpr int16_t FIELD_DIGITS = 5;
 constexpr int32_t FIELD_LEFT = 20 + 7 * CHAR_WIDTH;
@@ -61,7 +69,8 @@ void drawFieldLabels(const DialogItem* items) {
 
 RawGeometry readFields(DialogItem* items) {
     for (int32_t i = FIRST_FIELD; i < FIRST_FIELD + FIELD_COUNT; i++) parseField(items, i);
-    return {items[2].intValue, items[3].intValue, items[4].intValue, items[5].intValue};
+    return {items[HEADER_FIELD].intValue, items[PIXELS_FIELD].intValue, items[LINES_FIELD].intValue,
+            items[BANDS_FIELD].intValue};
 }
 
 // A new grey window read from the raster; 1 when it could not be made.
@@ -96,7 +105,8 @@ int importIntoNewWindow(const std::string& path, const char* name, const RawGeom
 
 int importRawCommand() {
     FileChooser chooser;
-    DialogItem* items = startChooser(&chooser, IMPORT_TEMPLATE, IMPORT_ITEMS, 6, 7, 8, 9);
+    DialogItem* items = startChooser(&chooser, IMPORT_TEMPLATE, IMPORT_ITEMS, FILE_LIST, FILE_BAR, DIRECTORY_LIST,
+                                     DIRECTORY_BAR);
     if (items == nullptr) return 1;
     openChooserDialog(items, IMPORT_ITEMS, IMPORT_BOTTOM);
     drawFieldLabels(items);
@@ -106,7 +116,7 @@ int importRawCommand() {
         return 1;
     }
     std::string path;
-    int chosen = items[0].state == 1 && chosenFilePath(&chooser, &path) == 0;
+    int chosen = items[CHOOSER_ACCEPT_BUTTON].state == 1 && chosenFilePath(&chooser, &path) == 0;
     std::string name = chosen ? chooser.files[chooser.fileSelected - 1].name : "";
     RawGeometry geometry = readFields(items);
     freeNameTables(&chooser);

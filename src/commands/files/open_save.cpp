@@ -29,6 +29,12 @@ constexpr int32_t SAVE_ITEMS = 11;
 constexpr int32_t SAVE_BOTTOM = 365;
 constexpr int32_t SAVE_FIRST_RADIO = 2;
 constexpr int32_t SAVE_LAST_RADIO = 6;
+constexpr int32_t OPEN_FILE_LIST = 6;
+constexpr int32_t OPEN_FILE_BAR = 7;
+constexpr int32_t OPEN_DIRECTORY_LIST = 8;
+constexpr int32_t OPEN_DIRECTORY_BAR = 9;
+constexpr int32_t SAVE_DIRECTORY_LIST = 7;
+constexpr int32_t SAVE_DIRECTORY_BAR = 8;
 constexpr int32_t SAVE_NAME_FIELD = 9;
 constexpr int32_t SAVE_EXTENSION_FIELD = 10;
 
@@ -61,7 +67,9 @@ constexpr DialogItem SAVE_TEMPLATE[SAVE_ITEMS] = {
 };
 
 // The overwrite question: a panel from x 90 to 550, rows 200 to 275.
-constexpr DialogItem OVERWRITE_TEMPLATE[2] = {
+constexpr int32_t OVERWRITE_OK = 0;
+constexpr int32_t OVERWRITE_BUTTONS = 2;
+constexpr DialogItem OVERWRITE_TEMPLATE[OVERWRITE_BUTTONS] = {
     {ITEM_BUTTON, 190, 240, 80, 20, 0, 0, "OK", 0.0, 0},
     {ITEM_BUTTON, 370, 240, 80, 20, 0, 0, "CANCEL", 0.0, 0},
 };
@@ -107,16 +115,16 @@ int openIntoNewWindow(const std::string& path, const char* name, int choice) {
 
 // "WARNING... That file already exists. Overwrite it?"; 1 for OK.
 int confirmOverwrite() {
-    DialogItem buttons[2];
-    placeItems(OVERWRITE_TEMPLATE, buttons, 0, 0, 2);
-    openDialog(90, 200, 550, 275, buttons, 2);
+    DialogItem buttons[OVERWRITE_BUTTONS];
+    placeItems(OVERWRITE_TEMPLATE, buttons, 0, 0, OVERWRITE_BUTTONS);
+    openDialog(90, 200, 550, 275, buttons, OVERWRITE_BUTTONS);
     int shown = beginDrawing();
     drawText(120, 225, "WARNING... That file already exists. Overwrite it?");
     endDrawing(shown);
     int32_t activeField = -1;
-    int32_t answer = waitForButton(buttons, 2, &activeField);
+    int32_t answer = waitForButton(buttons, OVERWRITE_BUTTONS, &activeField);
     closeDialog(90, 200, 550, 275);
-    return answer == 0 ? 1 : 0;
+    return answer == OVERWRITE_OK ? 1 : 0;
 }
 
 // Writes the current window; an existing file is replaced only after OK, and
@@ -134,8 +142,8 @@ int saveImage(const std::string& path, int format) {
 void setSaveDefaults(DialogItem* items, const char* title) {
     SaveDefaults defaults;
     saveDefaults(title, &defaults);
-    std::snprintf(items[SAVE_NAME_FIELD].text, sizeof items[0].text, "%s", defaults.name);
-    std::snprintf(items[SAVE_EXTENSION_FIELD].text, sizeof items[0].text, "%s", defaults.extension);
+    std::snprintf(items[SAVE_NAME_FIELD].text, sizeof items[SAVE_NAME_FIELD].text, "%s", defaults.name);
+    std::snprintf(items[SAVE_EXTENSION_FIELD].text, sizeof items[SAVE_EXTENSION_FIELD].text, "%s", defaults.extension);
     for (int32_t i = SAVE_FIRST_RADIO; i <= SAVE_LAST_RADIO; i++)
         items[i].state = i - SAVE_FIRST_RADIO == defaults.format ? 1 : 0;
 }
@@ -168,7 +176,7 @@ void followRadio(DialogItem* items, int32_t radio, int32_t* activeField) {
 // 0 when the dialog ended with SAVE or CANCEL, 1 when the chooser ended it.
 int runSaveLoop(FileChooser* chooser, DialogItem* items) {
     int32_t activeField = -1;
-    while (items[0].state != 1 && items[1].state != 1) {
+    while (items[CHOOSER_ACCEPT_BUTTON].state != 1 && items[CHOOSER_CANCEL_BUTTON].state != 1) {
         UiEvent event = dispatchEvent(items, SAVE_ITEMS, &activeField);
         if (event.code != EVENT_ITEM) continue;
         if (event.datum >= SAVE_FIRST_RADIO && event.datum <= SAVE_LAST_RADIO) {
@@ -236,7 +244,8 @@ int saveDosPath(const char* name, const char* extension, std::string* dosPath) {
 
 int openImageCommand() {
     FileChooser chooser;
-    DialogItem* items = startChooser(&chooser, OPEN_TEMPLATE, OPEN_ITEMS, 6, 7, 8, 9);
+    DialogItem* items = startChooser(&chooser, OPEN_TEMPLATE, OPEN_ITEMS, OPEN_FILE_LIST, OPEN_FILE_BAR,
+                                     OPEN_DIRECTORY_LIST, OPEN_DIRECTORY_BAR);
     if (items == nullptr) return 1;
     openChooserDialog(items, OPEN_ITEMS, OPEN_BOTTOM);
     drawRadioLabels(items, 2, 5);
@@ -246,7 +255,7 @@ int openImageCommand() {
         return 1;
     }
     std::string path;
-    int chosen = items[0].state == 1 && chosenFilePath(&chooser, &path) == 0;
+    int chosen = items[CHOOSER_ACCEPT_BUTTON].state == 1 && chosenFilePath(&chooser, &path) == 0;
     std::string name = chosen ? chooser.files[chooser.fileSelected - 1].name : "";
     int choice = selectedInGroup(items, 1, OPEN_ITEMS);
     freeNameTables(&chooser);
@@ -259,13 +268,13 @@ int saveImageCommand() {
     int32_t slot = 0;
     if (currentImageSlot("ERROR... no image has been selected.", &slot) != 0) return 1;
     FileChooser chooser;
-    DialogItem* items = startChooser(&chooser, SAVE_TEMPLATE, SAVE_ITEMS, -1, -1, 7, 8);
+    DialogItem* items = startChooser(&chooser, SAVE_TEMPLATE, SAVE_ITEMS, -1, -1, SAVE_DIRECTORY_LIST, SAVE_DIRECTORY_BAR);
     if (items == nullptr) return 1;
     setSaveDefaults(items, windowRecord[slot].title);
     openChooserDialog(items, SAVE_ITEMS, SAVE_BOTTOM);
     drawSaveDialog(&chooser, items);
     int failed = runSaveLoop(&chooser, items);
-    if (failed == 0 && items[0].state == 1) failed = saveTypedName(items);
+    if (failed == 0 && items[CHOOSER_ACCEPT_BUTTON].state == 1) failed = saveTypedName(items);
     freeNameTables(&chooser);
     std::free(items);
     return failed;

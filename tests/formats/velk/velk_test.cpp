@@ -123,7 +123,7 @@ TEST_F(VelkTest, CodedBytesMatchAnIndependentCoder) {
         w->bitsPerSample = c.bits;
         std::string raw = path("in.vlk"), expected = path("expected.vlk"), ours = path("ours.vlk");
         ASSERT_EQ(saveVelk(raw, w, 0), 0);
-        ASSERT_EQ(runCommand("/usr/bin/python3 " VELK_SOURCE_DIR "/tests/formats_velk/velk_reference.py " + raw +
+        ASSERT_EQ(runCommand("/usr/bin/python3 " VELK_SOURCE_DIR "/tests/formats/velk/velk_reference.py " + raw +
                              " " + expected),
                   0);
         ASSERT_EQ(saveVelk(ours, w, 1), 0);
@@ -175,7 +175,7 @@ TEST_F(VelkTest, RandomImagesMatchTheSecondCoder) {
         arguments += " " + raw + " " + path("expected" + std::to_string(i) + ".vlk");
         closeWindowSlot(0);
     }
-    ASSERT_EQ(runCommand("/usr/bin/python3 " VELK_SOURCE_DIR "/tests/formats_velk/velk_reference.py" + arguments), 0);
+    ASSERT_EQ(runCommand("/usr/bin/python3 " VELK_SOURCE_DIR "/tests/formats/velk/velk_reference.py" + arguments), 0);
     std::set<std::pair<int, int>> widths;
     for (int i = 0; i < IMAGES; i++) {
         Bytes mine = readFile(path("ours" + std::to_string(i) + ".vlk"));

@@ -1,5 +1,6 @@
-// Shared pieces of the TIFF tests: a store and window table, images in the
-// store, files in and out, and a builder for hand-made TIFF files.
+// The TIFF tests' pieces beside the shared fixture: images held outside the
+// window table, files in and out by status, and a builder for hand-made
+// TIFF files.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,34 +8,27 @@
 #include <string>
 #include <vector>
 
-#include "store/window_table.h"
-#include "test_support.h"
+#include "format_fixture.h"
 
-using Bytes = std::vector<uint8_t>;
+using TiffTest = FormatTest;
 
-struct TiffTest : testing::Test {
-    void SetUp() override;
-    void TearDown() override;
-};
-
-// A window with its block in the store; sample(band, x, y) fills it.
-ImageWindow makeImage(int32_t width, int32_t lines, int32_t bands, int16_t colourKind,
-                      uint8_t (*sample)(int32_t band, int32_t x, int32_t y));
+// A record with its block in the store (in no slot); sample(band, x, y)
+// fills it.
+ImageWindow makeSampledImage(int32_t width, int32_t lines, int32_t bands, int16_t colourKind,
+                             uint8_t (*sample)(int32_t band, int32_t x, int32_t y));
 // The block's bytes, band after band.
 Bytes imageBytes(const ImageWindow& window);
 void releaseImage(ImageWindow* window);
 
-// writeTiffImage into path; its result.
-int writeTiffFile(const std::string& path, const ImageWindow& window);
+// writeTiffImage into path; its status (a failed close is a write error).
+CodecStatus writeTiffFile(const std::string& path, const ImageWindow& window);
 
-// readTiffImage with standard error captured.
+// readTiffImage into a fresh record.
 struct ReadResult {
-    int status;
-    std::string messages;   // what was said on standard error
+    CodecStatus status;
     ImageWindow window;
 };
 ReadResult readTiffFile(const std::string& path);
-
 
 // A TIFF laid out from a list of entries: the header, the IFD at offset 8,
 // out-of-line values after it, then the pixel data at FIXTURE_DATA_AT.

@@ -9,11 +9,10 @@
 #include <cstring>
 #include <map>
 
-#include "store/shared_buffers.h"
-#include "store/window_table.h"
-#include "display/palette.h"
+#include "app/program_state.h"
+#include "formats/progress.h"
 #include "store/store.h"
-#include "dialogs/message.h"
+#include "store/window_table.h"
 
 namespace {
 
@@ -78,27 +77,20 @@ std::vector<uint8_t> flatImage(int32_t width, int32_t lines) {
     return out;
 }
 
+// The benchmarks' progress: nothing shown, as nothing would be on a
+// terminal-less run of velk-batch.
+void progressBegin(const char*) {}
+void progressUpdate(int64_t, int64_t) {}
+void progressEnd() {}
+
 void startBenchStore(int64_t bytes) {
-    setBatchMode(1);
-    if (openStore(static_cast<int32_t>(STORE_BASE + bytes)) != 0 || allocateWindowTable() != 0) {
+    if (openProgramState(static_cast<int32_t>(STORE_BASE + bytes)) != 0) {
         std::fprintf(stderr, "no store\n");
         std::exit(1);
     }
-    resetWindowSlots();
-    scratchBuffer = static_cast<uint8_t*>(std::calloc(SCRATCH_BUFFER_SIZE, 1));
-    for (auto& b : lineBuffers) b = static_cast<uint8_t*>(std::calloc(LINE_BUFFER_SIZE, 1));
-    for (auto& t : workTables) t = static_cast<int32_t*>(std::calloc(WORK_TABLE_ENTRIES, sizeof(int32_t)));
 }
 
-void stopBenchStore() {
-    for (int s = 0; s < MAX_WINDOWS; s++) closeWindowSlot(s);
-    std::free(scratchBuffer);
-    scratchBuffer = nullptr;
-    for (auto& b : lineBuffers) std::free(b), b = nullptr;
-    for (auto& t : workTables) std::free(t), t = nullptr;
-    freeWindowTable();
-    closeStore();
-}
+void stopBenchStore() { closeProgramState(); }
 
 int32_t makeBenchWindow(int32_t width, int32_t lines, int32_t bands, const uint8_t* samples) {
     int32_t slot = 0;

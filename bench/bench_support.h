@@ -13,8 +13,7 @@ std::vector<uint8_t> photoLikeImage(int32_t width, int32_t lines, uint32_t seed)
 // Large tiles of one value each: long runs.
 std::vector<uint8_t> flatImage(int32_t width, int32_t lines);
 
-// The store (with room for `bytes` of blocks), the window table, the shared
-// buffers, and messages on standard error.
+// The program's state (openProgramState) with room for `bytes` of blocks.
 void startBenchStore(int64_t bytes);
 void stopBenchStore();
 // An image window in a fresh slot holding the samples (grey table); its slot.

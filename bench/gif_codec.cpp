@@ -107,7 +107,7 @@ int giflibDecode(const std::vector<uint8_t>& file, std::vector<uint8_t>* image) 
 void encodeOurs(benchmark::State& state, const Subject* subject) {
     std::FILE* sink = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
-        if (writeGifImage(sink, &windowRecord[subject->slot]) != 0) state.SkipWithError("write failed");
+        if (writeGifImage(sink, &windowRecord[subject->slot]) != CODEC_OK) state.SkipWithError("write failed");
     }
     std::fclose(sink);
     state.SetBytesProcessed(state.iterations() * IMAGE_BYTES);
@@ -124,7 +124,7 @@ void decodeOurs(benchmark::State& state, const Subject* subject) {
     for (auto _ : state) {
         int32_t slot = 0;
         findFreeWindowSlot(&slot);
-        if (readGifImage(subject->path.c_str(), &windowRecord[slot]) != 0) state.SkipWithError("read failed");
+        if (readGifImage(subject->path.c_str(), &windowRecord[slot]) != CODEC_OK) state.SkipWithError("read failed");
         closeWindowSlot(slot);
     }
     state.SetBytesProcessed(state.iterations() * IMAGE_BYTES);
@@ -150,7 +150,7 @@ void prepare(Subject* s) {
     std::vector<uint8_t> back;
     int32_t slot = 0;
     findFreeWindowSlot(&slot);
-    if (giflibDecode(s->file, &back) != 0 || back != s->samples || readGifImage(s->path.c_str(), &windowRecord[slot]) != 0 ||
+    if (giflibDecode(s->file, &back) != 0 || back != s->samples || readGifImage(s->path.c_str(), &windowRecord[slot]) != CODEC_OK ||
         std::memcmp(storeBytes(windowRecord[slot].pixelStart), s->samples.data(), s->samples.size()) != 0) {
         std::fprintf(stderr, "%s: the decoders do not agree\n", s->name);
         std::exit(1);

@@ -75,7 +75,7 @@ void ourRead(benchmark::State& state, const Subject* s) {
     for (auto _ : state) {
         int32_t slot = 0;
         findFreeWindowSlot(&slot);
-        if (readTiffImage(s->file.c_str(), &windowRecord[slot]) != 0) state.SkipWithError("read failed");
+        if (readTiffImage(s->file.c_str(), &windowRecord[slot]) != CODEC_OK) state.SkipWithError("read failed");
         closeWindowSlot(slot);
     }
     state.SetBytesProcessed(state.iterations() * s->imageBytes);
@@ -102,7 +102,7 @@ void libtiffRead(benchmark::State& state, const Subject* s) {
 void ourWrite(benchmark::State& state, const Subject* s) {
     for (auto _ : state) {
         std::FILE* f = std::fopen(s->file.c_str(), "wb");
-        if (f == nullptr || writeTiffImage(f, &windowRecord[s->slot]) != 0) state.SkipWithError("write failed");
+        if (f == nullptr || writeTiffImage(f, &windowRecord[s->slot]) != CODEC_OK) state.SkipWithError("write failed");
         if (f != nullptr) std::fclose(f);
     }
     state.SetBytesProcessed(state.iterations() * s->imageBytes);
@@ -159,7 +159,7 @@ void prepare() {
                         3 * PLANE_BYTES});
     for (int i = 0; i < 2; i++) {
         std::FILE* f = std::fopen(subjects[i].file.c_str(), "wb");
-        if (f == nullptr || writeTiffImage(f, &windowRecord[subjects[i].slot]) != 0) std::exit(1);
+        if (f == nullptr || writeTiffImage(f, &windowRecord[subjects[i].slot]) != CODEC_OK) std::exit(1);
         std::fclose(f);
     }
     addReader("none/photo", subjects[0].file, PLANE_BYTES);

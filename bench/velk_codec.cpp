@@ -31,7 +31,7 @@ Subject subjects[2] = {{"photo", -1, ""}, {"flat", -1, ""}};
 void writeCoded(benchmark::State& state, const Subject* subject) {
     std::FILE* sink = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
-        if (writeVelkImage(sink, &windowRecord[subject->slot], 1) != 0) state.SkipWithError("write failed");
+        if (writeVelkImage(sink, &windowRecord[subject->slot], 1) != CODEC_OK) state.SkipWithError("write failed");
     }
     std::fclose(sink);
     state.SetBytesProcessed(state.iterations() * IMAGE_BYTES);
@@ -41,7 +41,7 @@ void readCoded(benchmark::State& state, const Subject* subject) {
     for (auto _ : state) {
         int32_t slot = 0;
         findFreeWindowSlot(&slot);
-        if (readVelkImage(subject->file.c_str(), &windowRecord[slot]) != 0) state.SkipWithError("read failed");
+        if (readVelkImage(subject->file.c_str(), &windowRecord[slot]) != CODEC_OK) state.SkipWithError("read failed");
         closeWindowSlot(slot);
     }
     state.SetBytesProcessed(state.iterations() * IMAGE_BYTES);
@@ -52,7 +52,7 @@ void prepare(Subject* s, const std::vector<uint8_t>& samples) {
     s->slot = makeBenchWindow(BENCH_SIDE, BENCH_SIDE, 1, samples.data());
     s->file = (std::filesystem::temp_directory_path() / ("velk-bench-" + std::string(s->name) + ".vlk")).string();
     std::FILE* f = std::fopen(s->file.c_str(), "wb");
-    if (f == nullptr || writeVelkImage(f, &windowRecord[s->slot], 1) != 0) std::exit(1);
+    if (f == nullptr || writeVelkImage(f, &windowRecord[s->slot], 1) != CODEC_OK) std::exit(1);
     std::fclose(f);
 }
 

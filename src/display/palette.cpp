@@ -3,10 +3,6 @@
 #include "platform/platform.h"
 #include "store/shared_buffers.h"
 
-void makeGreyRamp(uint8_t* table) {
-    for (int i = 0; i < 256; i++) table[3 * i] = table[3 * i + 1] = table[3 * i + 2] = static_cast<uint8_t>(i);
-}
-
 static void setEntry(uint8_t* table, int i, int r, int g, int b) {
     table[3 * i] = static_cast<uint8_t>(r);
     table[3 * i + 1] = static_cast<uint8_t>(g);

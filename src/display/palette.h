@@ -2,9 +2,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr int COLOUR_TABLE_BYTES = 768;
+#include "store/image_record.h"   // COLOUR_TABLE_BYTES, makeGreyRamp
 
-void makeGreyRamp(uint8_t* table);
 void makeSpectrum(uint8_t* table);
 void makeFourRamps(uint8_t* table);
 // Mode 1 four ramps, 2 grey, 3 spectrum; any other mode loads nothing.

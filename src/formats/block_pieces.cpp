@@ -2,39 +2,39 @@
 
 #include <cstring>
 
-#include "store/shared_buffers.h"
 #include "store/store.h"
-#include "dialogs/message.h"
 
 namespace {
+
+constexpr int64_t PIECE_BYTES = 1 << 20;
+
 size_t pieceAt(int64_t offset, int64_t total) {
-    return total - offset < SCRATCH_BUFFER_SIZE ? static_cast<size_t>(total - offset) : SCRATCH_BUFFER_SIZE;
+    return static_cast<size_t>(total - offset < PIECE_BYTES ? total - offset : PIECE_BYTES);
 }
+
 }  // namespace
 
-void readBlockPieces(std::FILE* file, int32_t start, int64_t total) {
-    int32_t fullPieces = static_cast<int32_t>(total / SCRATCH_BUFFER_SIZE);
+CodecStatus readBlockPieces(std::FILE* file, int32_t start, int64_t total, ProgressSteps* steps) {
+    uint8_t* block = storeBytes(start);
     int64_t offset = 0;
-    for (int32_t piece = 1; offset < total; piece++) {
+    while (offset < total) {
         size_t want = pieceAt(offset, total);
-        size_t got = std::fread(scratchBuffer, 1, want, file);
-        blockMoveToStore(scratchBuffer, start + static_cast<int32_t>(offset), static_cast<int64_t>(got));
+        size_t got = std::fread(block + offset, 1, want, file);
         offset += static_cast<int64_t>(got);
+        advanceProgress(steps, offset);
         if (got < want) break;
-        if (want == SCRATCH_BUFFER_SIZE) showProgress("", piece, fullPieces, PROGRESS_UPDATE);
     }
-    std::memset(storeBytes(start + static_cast<int32_t>(offset)), 0, static_cast<size_t>(total - offset));
+    std::memset(block + offset, 0, static_cast<size_t>(total - offset));
+    return std::ferror(file) ? CODEC_COULD_NOT_READ : CODEC_OK;
 }
 
-int writeBlockPieces(std::FILE* file, int32_t start, int64_t total) {
-    int32_t fullPieces = static_cast<int32_t>(total / SCRATCH_BUFFER_SIZE);
-    int64_t offset = 0;
-    for (int32_t piece = 1; offset < total; piece++) {
+CodecStatus writeBlockPieces(std::FILE* file, int32_t start, int64_t total, ProgressSteps* steps) {
+    const uint8_t* block = storeBytes(start);
+    for (int64_t offset = 0; offset < total;) {
         size_t n = pieceAt(offset, total);
-        blockMoveFromStore(start + static_cast<int32_t>(offset), scratchBuffer, static_cast<int64_t>(n));
-        if (std::fwrite(scratchBuffer, 1, n, file) != n) return 1;
+        if (std::fwrite(block + offset, 1, n, file) != n) return CODEC_COULD_NOT_WRITE;
         offset += static_cast<int64_t>(n);
-        if (n == SCRATCH_BUFFER_SIZE) showProgress("", piece, fullPieces, PROGRESS_UPDATE);
+        advanceProgress(steps, offset);
     }
-    return 0;
+    return CODEC_OK;
 }

@@ -11,19 +11,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/palette.h"
+#include "formats/byte_order.h"
+#include "formats/codec_file.h"
 #include "formats/colour_table.h"
 #include "formats/gif.h"
 #include "formats/gif_records.h"
+#include "formats/progress.h"
 #include "store/store.h"
-#include "dialogs/message.h"
-
-static_assert(std::endian::native == std::endian::little, "the code reader loads little-endian words");
 
 namespace {
 
-constexpr const char* COULD_NOT_READ = "ERROR... could not read image file.";
-constexpr const char* OUT_OF_MEMORY = "ERROR... insufficient memory to perform task.";
 constexpr const char* LOADING_TITLE = "Loading GIF image";
 
 constexpr size_t INPUT_SIZE = 65536;   // file bytes read at once
@@ -224,9 +221,7 @@ int fetchBitsSlowly(BitReader* reader, GifReader* gif, int width) {
 
 // Loads a whole word behind the bits held; taken whenever 8 bytes are left.
 inline void refillBits(BitReader* reader) {
-    uint64_t word;
-    std::memcpy(&word, reader->next, 8);
-    reader->bits |= word << reader->count;
+    reader->bits |= getLittle64(reader->next) << reader->count;
     reader->next += (63 - reader->count) >> 3;
     reader->count |= 56;
 }
@@ -246,15 +241,6 @@ inline void copyString(uint8_t* to, const uint8_t* from, uint32_t count, uint64_
 void resetCodes(CodeTable* codes, uint32_t clear) {
     for (uint32_t v = 0; v < clear; v++) codes->strings[v] = {LITERALS.bytes + v, 1};
     codes->strings[clear] = codes->strings[clear + 1] = {nullptr, 0};
-}
-
-// The meter after each line: where the next update falls.
-uint8_t* reportProgress(const uint8_t* out, const uint8_t* to, const uint8_t* outEnd, int32_t lineLength,
-                        int32_t lines) {
-    uint64_t line = static_cast<uint64_t>(to - out) / static_cast<uint64_t>(lineLength);
-    showProgress(LOADING_TITLE, static_cast<int32_t>(line), lines, PROGRESS_UPDATE);
-    uint64_t next = (line + 1) * static_cast<uint64_t>(lineLength);
-    return const_cast<uint8_t*>(next < static_cast<uint64_t>(outEnd - out) ? out + next : outEnd);
 }
 
 // The decoder between stretches of output.
@@ -345,20 +331,21 @@ struct DecodeResult {
 // Decodes codes into out[0, total) until the end code, the end of the data
 // or a full image, in stretches between meter updates. Bytes past what was
 // written may hold leftovers of whole-word copies.
-DecodeResult decodeCodes(GifReader* gif, int codeSize, uint8_t* out, uint64_t total, int32_t lineLength,
-                         int32_t lines) {
+DecodeResult decodeCodes(GifReader* gif, int codeSize, uint8_t* out, uint64_t total, ProgressSteps* steps) {
     resetCodes(&gif->codes, 1u << codeSize);
     LzwDecoder lzw = {{0, 0, gif->data.next, gif->data.end}, codeSize + 1, codeSize, (1u << codeSize) + 2, 0,
                       out, out};
     uint8_t* outEnd = out + total;
     // Below safeEnd any string fits without being cut.
     uint8_t* safeEnd = total > LONGEST_STRING + COPY_WIDTH ? outEnd - (LONGEST_STRING + COPY_WIDTH) : out;
-    uint8_t* reportAt = out + lineLength;
     int status = STRETCH_DONE;
     while (status == STRETCH_DONE && lzw.to < outEnd) {
+        // The meter's next step ends the stretch; it always lies ahead.
+        uint64_t step = static_cast<uint64_t>(steps->nextAt);
+        uint8_t* reportAt = step < total ? out + step : outEnd;
         if (lzw.to < safeEnd) status = decodeStretch<0>(gif, &lzw, reportAt < safeEnd ? reportAt : safeEnd, outEnd);
         else status = decodeStretch<1>(gif, &lzw, reportAt, outEnd);
-        if (lzw.to >= reportAt) reportAt = reportProgress(out, lzw.to, outEnd, lineLength, lines);
+        advanceProgress(steps, lzw.to - out);
     }
     return {static_cast<uint64_t>(lzw.to - out), status == STREAM_MALFORMED};
 }
@@ -412,26 +399,28 @@ void placeInterlacedRows(InterlaceTables* tables, uint8_t* out, int32_t lineLeng
 
 // ---- the whole read -------------------------------------------------------------
 
-// Decodes the image data into the window's block; the failure's message, or
-// null. Data that ends early leaves zeros after what it gave.
-const char* decodeImage(GifReader* gif, ImageWindow* window, int interlaced) {
+// Decodes the image data into the window's block. Data that ends early
+// leaves zeros after what it gave.
+CodecStatus decodeImage(GifReader* gif, ImageWindow* window, int interlaced) {
     int32_t lineLength = window->pixelsPerLine, lines = window->lineCount;
     uint64_t total = static_cast<uint64_t>(lineLength) * static_cast<uint64_t>(lines);
     InterlaceTables tables = {nullptr, nullptr, nullptr};
-    if (interlaced && allocateInterlaceTables(&tables, lineLength, lines)) return OUT_OF_MEMORY;
+    if (interlaced && allocateInterlaceTables(&tables, lineLength, lines)) return CODEC_NO_MEMORY;
     uint8_t* out = storeBytes(window->pixelStart);
+    ProgressSteps steps = startProgress(LOADING_TITLE, static_cast<int64_t>(total));
     uint8_t codeSize = 0;
     DecodeResult result = {0, 0};
     if (readByte(&gif->input, &codeSize) == 0) {
         if (codeSize < 2 || codeSize > GIF_MAX_CODE_WIDTH - 1) result.malformed = 1;
-        else result = decodeCodes(gif, codeSize, out, total, lineLength, lines);
+        else result = decodeCodes(gif, codeSize, out, total, &steps);
     }
     if (!result.malformed) {
         std::memset(out + result.written, 0, total - result.written);
         if (interlaced) placeInterlacedRows(&tables, out, lineLength, lines);
     }
     freeInterlaceTables(&tables);
-    return result.malformed ? COULD_NOT_READ : nullptr;
+    finishProgress();
+    return result.malformed ? CODEC_COULD_NOT_READ : CODEC_OK;
 }
 
 GifReader* newReader(std::FILE* file) {
@@ -445,35 +434,29 @@ GifReader* newReader(std::FILE* file) {
     return gif;
 }
 
-const char* readOpenFile(GifReader* gif, ImageWindow* window, int* meterOpen) {
+CodecStatus readOpenFile(GifReader* gif, ImageWindow* window) {
     GifImageDescriptor image;
-    if (readHeader(&gif->input, window, &image)) return COULD_NOT_READ;
+    if (readHeader(&gif->input, window, &image)) return CODEC_COULD_NOT_READ;
     int64_t size = int64_t{window->pixelsPerLine} * window->lineCount;
-    if (allocateImageMemory(size, &window->pixelStart, &window->pixelEnd)) return OUT_OF_MEMORY;
-    showProgress(LOADING_TITLE, 0, 1, PROGRESS_OPEN);
-    *meterOpen = 1;
-    const char* failure = decodeImage(gif, window, (image.flags & GIF_INTERLACED) != 0);
-    if (failure == nullptr) normaliseColourTable(window);
-    return failure;
+    if (allocateImageMemory(size, &window->pixelStart, &window->pixelEnd)) return CODEC_NO_MEMORY;
+    CodecStatus status = decodeImage(gif, window, (image.flags & GIF_INTERLACED) != 0);
+    if (status == CODEC_OK) normaliseColourTable(window);
+    return status;
 }
 
 }  // namespace
 
-int readGifImage(const char* path, ImageWindow* window) {
+CodecStatus readGifImage(const char* path, ImageWindow* window) {
     window->pixelStart = window->pixelEnd = 0;
-    const char* failure = nullptr;
-    int meterOpen = 0;
-    GifReader* gif = nullptr;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) failure = COULD_NOT_READ;
-    else if ((gif = newReader(file)) == nullptr) failure = OUT_OF_MEMORY;
-    else failure = readOpenFile(gif, window, &meterOpen);
+    std::FILE* file = nullptr;
+    int64_t length = 0;
+    CodecStatus status = openImageFile(path, &file, &length);
+    if (status != CODEC_OK) return status;
+    GifReader* gif = newReader(file);
+    status = gif == nullptr ? CODEC_NO_MEMORY : readOpenFile(gif, window);
     std::free(gif);
-    if (file != nullptr) std::fclose(file);
-    if (meterOpen) showProgress(LOADING_TITLE, window->lineCount, window->lineCount, PROGRESS_CLOSE);
-    if (failure == nullptr) return 0;
-    if (window->pixelStart != 0) releaseImageMemory(window->pixelEnd, window->pixelStart);
-    window->pixelStart = window->pixelEnd = 0;
-    showMessage(failure);
-    return 1;
+    std::fclose(file);
+    if (status != CODEC_OK && window->pixelStart != 0) releaseImageMemory(window->pixelEnd, window->pixelStart);
+    if (status != CODEC_OK) window->pixelStart = window->pixelEnd = 0;
+    return status;
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "formats/byte_order.h"
+
 constexpr int GIF_MAX_CODES = 4096;      // 12-bit codes
 constexpr int GIF_MAX_CODE_WIDTH = 12;
 constexpr int32_t GIF_MAX_SIZE = 65535;  // the largest width or height a GIF holds
@@ -37,9 +39,6 @@ struct GifImageDescriptor {
 };
 static_assert(sizeof(GifImageDescriptor) == 9);
 
-inline int32_t gifNumber(const uint8_t bytes[2]) { return bytes[0] | bytes[1] << 8; }
+inline int32_t gifNumber(const uint8_t bytes[2]) { return getLittle16(bytes); }
 
-inline void setGifNumber(uint8_t bytes[2], int32_t value) {
-    bytes[0] = static_cast<uint8_t>(value);
-    bytes[1] = static_cast<uint8_t>(value >> 8);
-}
+inline void setGifNumber(uint8_t bytes[2], int32_t value) { putLittle16(bytes, static_cast<uint16_t>(value)); }

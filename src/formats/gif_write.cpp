@@ -12,12 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/byte_order.h"
 #include "formats/gif.h"
 #include "formats/gif_records.h"
+#include "formats/progress.h"
 #include "store/store.h"
-#include "dialogs/message.h"
-
-static_assert(std::endian::native == std::endian::little, "the code writer stores little-endian words");
 
 namespace {
 
@@ -115,7 +114,7 @@ inline void emitCode(GifWriter* gif, LzwCoder* lzw, uint32_t code) {
     if (lzw->nextCode >= lzw->widenAt) setWidth(lzw, lzw->width + 1);
     lzw->bits |= uint64_t{code} << lzw->count;
     lzw->count += lzw->width;
-    std::memcpy(lzw->end, &lzw->bits, 8);
+    putLittle64(lzw->end, lzw->bits);
     lzw->end += lzw->count >> 3;
     lzw->bits >>= lzw->count & ~7;
     lzw->count &= 7;
@@ -189,6 +188,7 @@ RunEnd matchRun(GifWriter* gif, LzwCoder* lzw, const uint8_t* next, const uint8_
 // path; shorter runs go through the dictionary like any other string.
 constexpr int RUN_START = 5;
 
+// The word is only compared with one byte repeated: its order does not matter.
 inline int startsRun(const uint8_t* next, const uint8_t* end, uint32_t c) {
     uint32_t following;
     if (end - next < RUN_START - 1) return 0;
@@ -240,7 +240,8 @@ uint32_t encodeLine(GifWriter* gif, const uint8_t* next, const uint8_t* end, uin
 
 // Lines with long runs take them in steps through the run codes; others go
 // pixel by pixel. Both give the codes of the plain greedy match.
-void encodeBand(GifWriter* gif, const uint8_t* pixels, int32_t lineLength, int32_t lines, int codeSize) {
+void encodeBand(GifWriter* gif, const uint8_t* pixels, int32_t lineLength, int32_t lines, int codeSize,
+                ProgressSteps* steps) {
     LzwCoder* lzw = &gif->lzw;
     *lzw = {0, 0, 0, 0, gif->codes, 0, 0, 1u << codeSize, codeSize};
     resetCoder(lzw);
@@ -252,7 +253,7 @@ void encodeBand(GifWriter* gif, const uint8_t* pixels, int32_t lineLength, int32
         const uint8_t* line = pixels + static_cast<uint64_t>(y) * static_cast<uint64_t>(lineLength);
         if (hasLongRuns(line, lineLength)) current = encodeLine<1>(gif, line, line + lineLength, current);
         else current = encodeLine<0>(gif, line, line + lineLength, current);
-        showProgress(SAVING_TITLE, y + 1, lines, PROGRESS_UPDATE);
+        advanceProgress(steps, y + 1);
     }
     // A table filled by the last pixel leaves no string to end with.
     if (current != NO_STRING) emitCode(gif, lzw, current);
@@ -267,30 +268,24 @@ void encodeBand(GifWriter* gif, const uint8_t* pixels, int32_t lineLength, int32
 
 }  // namespace
 
-int writeGifImage(std::FILE* file, const ImageWindow* window) {
+CodecStatus writeGifImage(std::FILE* file, const ImageWindow* window) {
     int32_t lineLength = window->pixelsPerLine, lines = window->lineCount;
-    if (lineLength > GIF_MAX_SIZE || lines > GIF_MAX_SIZE) {
-        showMessage("ERROR... image size too large.");
-        return 1;
-    }
+    if (lineLength > GIF_MAX_SIZE || lines > GIF_MAX_SIZE) return CODEC_TOO_LARGE;
     GifWriter* gif = static_cast<GifWriter*>(std::calloc(1, sizeof(GifWriter)));
-    if (gif == nullptr) {
-        reportOutOfMemory();
-        return 1;
-    }
+    if (gif == nullptr) return CODEC_NO_MEMORY;
     gif->file = file;
     uint64_t count = 0;
     if (lineLength > 0 && lines > 0) count = static_cast<uint64_t>(lineLength) * static_cast<uint64_t>(lines);
     const uint8_t* pixels = count != 0 ? storeBytes(window->pixelStart) : nullptr;
     int codeSize = chooseCodeSize(window, pixels, count);
-    showProgress(SAVING_TITLE, 0, 1, PROGRESS_OPEN);
+    ProgressSteps steps = startProgress(SAVING_TITLE, lines);
     writeHeader(gif, window, codeSize);
-    encodeBand(gif, pixels, lineLength, lines, codeSize);
+    encodeBand(gif, pixels, lineLength, lines, codeSize, &steps);
     static constexpr uint8_t ENDING[2] = {0, GIF_TRAILER};   // block terminator, trailer
     writeBytes(gif, ENDING, sizeof ENDING);
     if (!gif->failed && std::fflush(file) != 0) gif->failed = 1;
     int failed = gif->failed;
     std::free(gif);
-    showProgress(SAVING_TITLE, lines, lines, PROGRESS_CLOSE);
-    return failed;
+    finishProgress();
+    return failed ? CODEC_COULD_NOT_WRITE : CODEC_OK;
 }

@@ -8,56 +8,53 @@
 #include <cstring>
 #include <string>
 
+#include "formats/codec_file.h"
 #include "formats/gif.h"
 #include "formats/raw.h"
 #include "formats/tiff.h"
 #include "formats/velk.h"
 #include "platform/platform.h"
 #include "store/store.h"
-#include "dialogs/message.h"
 
 namespace {
 
 constexpr int TEMPORARY_TRIES = 100;
 
 // A raw window's block, taken here when the caller has not taken it.
-int prepareRawBlock(ImageWindow* window) {
-    if (window->pixelsPerLine <= 0 || window->lineCount <= 0 || window->bandCount <= 0) {
-        showMessage("ERROR... image specified is too small.");
-        return 1;
-    }
-    if (window->pixelStart != 0) return 0;
+CodecStatus prepareRawBlock(ImageWindow* window, int32_t headerLength) {
+    if (window->pixelsPerLine <= 0 || window->lineCount <= 0 || window->bandCount <= 0 || headerLength < 0)
+        return CODEC_TOO_SMALL;
+    if (window->pixelStart != 0) return CODEC_OK;
     // Sizes typed by a user: a product that overflows is simply too large.
     int64_t area = int64_t{window->pixelsPerLine} * window->lineCount;
     int64_t size = area > INT32_MAX ? area : area * window->bandCount;
-    if (allocateImageMemory(size, &window->pixelStart, &window->pixelEnd) != 0) {
-        reportOutOfMemory();
-        return 1;
-    }
-    return 0;
+    if (allocateImageMemory(size, &window->pixelStart, &window->pixelEnd) != 0) return CODEC_NO_MEMORY;
+    return CODEC_OK;
 }
 
-int readByFormat(const char* path, ImageWindow* window, int format, int32_t headerLength) {
+CodecStatus readByFormat(const char* path, ImageWindow* window, LoadFormat format, int32_t headerLength) {
     switch (format) {
         case LOAD_GIF: return readGifImage(path, window);
         case LOAD_TIFF: return readTiffImage(path, window);
         case LOAD_VELK: return readVelkImage(path, window);
-        case LOAD_RAW: return prepareRawBlock(window) || readRawImage(path, window, headerLength);
-        default: return 0;
+        case LOAD_RAW: {
+            CodecStatus status = prepareRawBlock(window, headerLength);
+            return status != CODEC_OK ? status : readRawImage(path, window, headerLength);
+        }
+        default: return CODEC_OK;
     }
 }
 
-int writeByFormat(std::FILE* file, const ImageWindow* window, int format) {
+CodecStatus writeByFormat(std::FILE* file, const ImageWindow* window, SaveFormat format) {
     switch (format) {
         case SAVE_VELK: return writeVelkImage(file, window, 0);
         case SAVE_VELK_COMPRESSED: return writeVelkImage(file, window, 1);
         case SAVE_GIF: return writeGifImage(file, window);
         case SAVE_TIFF: return writeTiffImage(file, window);
         case SAVE_RAW: return writeRawImage(file, window);
-        default: return 1;
+        default: return CODEC_COULD_NOT_WRITE;
     }
 }
-
 // "dir/.name.tmp", or with a number when that is taken: hidden from the
 // chooser, and in the target's directory so that the rename stays on one
 // file system.
@@ -76,44 +73,36 @@ std::FILE* createTemporary(const std::string& target, std::string* name) {
 
 }  // namespace
 
-int detectFormat(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return 0;
+LoadFormat detectFormat(const char* path) {
+    std::FILE* file = nullptr;
+    int64_t length = 0;
+    if (openImageFile(path, &file, &length) != CODEC_OK) return LOAD_NONE;
     char start[4] = {0, 0, 0, 0};
     size_t got = std::fread(start, 1, sizeof start, file);
     std::fclose(file);
     if (got >= 3 && std::memcmp(start, "GIF", 3) == 0) return LOAD_GIF;
     if (got >= 2 && (std::memcmp(start, "II", 2) == 0 || std::memcmp(start, "MM", 2) == 0)) return LOAD_TIFF;
     if (got >= 4 && std::memcmp(start, "VELK", 4) == 0) return LOAD_VELK;
-    return 0;
+    return LOAD_NONE;
 }
 
-int loadImage(const char* path, ImageWindow* window, int format, int32_t headerLength) {
-    if (format < LOAD_GIF || format > LOAD_RAW) return 0;
-    if (readByFormat(path, window, format, headerLength) == 0) return 0;
+CodecStatus loadImage(const char* path, ImageWindow* window, LoadFormat format, int32_t headerLength) {
+    CodecStatus status = readByFormat(path, window, format, headerLength);
+    if (status == CODEC_OK) return CODEC_OK;
     if (window->pixelStart != 0) releaseImageMemory(window->pixelEnd, window->pixelStart);
     window->pixelStart = window->pixelEnd = 0;
-    return 1;
+    return status;
 }
 
-int saveImageFile(const char* path, const ImageWindow* window, int format) {
-    if (format < SAVE_VELK || format > SAVE_RAW) {
-        showMessage("ERROR... could not write file.");
-        return 1;
-    }
+CodecStatus saveImageFile(const char* path, const ImageWindow* window, SaveFormat format) {
+    if (format < SAVE_VELK || format > SAVE_RAW) return CODEC_COULD_NOT_WRITE;
     std::string temporary;
     std::FILE* file = createTemporary(path, &temporary);
-    if (file == nullptr) {
-        showMessage("ERROR... could not create file.");
-        return 1;
-    }
-    int refused = writeByFormat(file, window, format);
-    int writeError = std::ferror(file) != 0;
-    if (std::fclose(file) != 0) writeError = 1;
-    if (refused == 0 && !writeError && platformReplaceFile(temporary, path) == 0) return 0;
-    std::remove(temporary.c_str());
-    // A writer shows its own refusals (size, memory); a write error it leaves
-    // in the stream for this message, as a failed close or rename.
-    if (writeError || refused == 0) showMessage("ERROR... could not write file.");
-    return 1;
+    if (file == nullptr) return CODEC_COULD_NOT_CREATE;
+    CodecStatus status = writeByFormat(file, window, format);
+    if (status == CODEC_OK && std::ferror(file) != 0) status = CODEC_COULD_NOT_WRITE;
+    if (std::fclose(file) != 0 && status == CODEC_OK) status = CODEC_COULD_NOT_WRITE;
+    if (status == CODEC_OK && platformReplaceFile(temporary, path) != 0) status = CODEC_COULD_NOT_WRITE;
+    if (status != CODEC_OK) std::remove(temporary.c_str());
+    return status;
 }

@@ -1,15 +1,17 @@
 // TIFF: baseline uncompressed written; the common baseline forms read.
 #pragma once
 #include <cstdio>
+
+#include "formats/codec_status.h"
 #include "store/image_record.h"
 
-// Intel order, each band a plane in one strip. 0 written; 1 on a size the
-// format cannot hold ("ERROR... image size too large.", nothing written),
-// an allocation failure (the memory message) or a write error (no message;
-// the stream's error flag is set). The caller closes.
-int writeTiffImage(std::FILE* file, const ImageWindow* window);
-// The first image of the file. 0 with the record filled and its block
-// allocated and filled (strips that end early leave zeros); 1 on failure with
-// one message shown ("ERROR... could not read image file.", "ERROR...
-// unsupported TIFF file." or the memory message) and no block taken.
-int readTiffImage(const char* path, ImageWindow* window);
+// Intel order, each band a plane in one strip. CODEC_TOO_LARGE for a size
+// the format cannot hold (nothing written), CODEC_NO_MEMORY when the
+// directory's buffer cannot be had, CODEC_COULD_NOT_WRITE on a write error.
+// The caller closes.
+CodecStatus writeTiffImage(std::FILE* file, const ImageWindow* window);
+// The first image of the file. CODEC_OK with the record filled and its block
+// allocated and filled (strips that end early leave zeros); on failure
+// (CODEC_COULD_NOT_READ, CODEC_UNSUPPORTED_TIFF, CODEC_NO_MEMORY) no block is
+// taken.
+CodecStatus readTiffImage(const char* path, ImageWindow* window);

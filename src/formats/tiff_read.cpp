@@ -7,26 +7,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/palette.h"
+#include "formats/byte_order.h"
+#include "formats/codec_file.h"
 #include "formats/colour_table.h"
+#include "formats/progress.h"
 #include "formats/tiff.h"
 #include "formats/tiff_records.h"
 #include "store/store.h"
-#include "dialogs/message.h"
 
 namespace {
 
-// The outcome of a read; each failure has one message, shown once.
-constexpr int READ_OK = 0;
-constexpr int READ_BAD = 1;
-constexpr int READ_UNSUPPORTED = 2;
-constexpr int READ_NO_MEMORY = 3;
-constexpr const char* READ_MESSAGES[] = {
-    nullptr,
-    "ERROR... could not read image file.",
-    "ERROR... unsupported TIFF file.",
-    "ERROR... insufficient memory to perform task.",
-};
+// The outcomes of a read.
+constexpr CodecStatus READ_OK = CODEC_OK;
+constexpr CodecStatus READ_BAD = CODEC_COULD_NOT_READ;
+constexpr CodecStatus READ_UNSUPPORTED = CODEC_UNSUPPORTED_TIFF;
+constexpr CodecStatus READ_NO_MEMORY = CODEC_NO_MEMORY;
 
 // The entries of the first IFD the reader looks at.
 enum Field {
@@ -108,24 +103,12 @@ struct TiffBuffers {
     DeflateStream* inflater;
 };
 
-// Progress in bytes of the block, shown only when the percentage moves.
-struct LoadProgress {
-    int64_t total;
-    int64_t done;
-    int64_t shown;
-};
-
-uint16_t get16(const uint8_t* p, int big) {
-    return big ? static_cast<uint16_t>(p[0] << 8 | p[1]) : static_cast<uint16_t>(p[1] << 8 | p[0]);
-}
-
-uint32_t get32(const uint8_t* p, int big) {
-    return big ? static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | p[2] << 8 | p[3]
-               : static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
-}
+// Numbers in the file's byte order.
+uint16_t get16(const uint8_t* p, int big) { return big ? getBig16(p) : getLittle16(p); }
+uint32_t get32(const uint8_t* p, int big) { return big ? getBig32(p) : getLittle32(p); }
 
 // Reads exactly n bytes at offset; READ_BAD when they are not all in the file.
-int readAt(const TiffSource* source, uint64_t offset, void* buffer, uint64_t n) {
+CodecStatus readAt(const TiffSource* source, uint64_t offset, void* buffer, uint64_t n) {
     if (offset > source->size || n > source->size - offset) return READ_BAD;
     if (n == 0) return READ_OK;
     if (std::fseek(source->file, static_cast<long>(offset), SEEK_SET) != 0) return READ_BAD;
@@ -143,7 +126,7 @@ uint64_t readSome(const TiffSource* source, uint64_t offset, void* buffer, uint6
 int numericType(uint16_t type) { return type == TIFF_BYTE || type == TIFF_SHORT || type == TIFF_LONG; }
 
 // The first n values of a BYTE, SHORT or LONG entry (n <= count), unsigned.
-int entryValues(const TiffSource* source, const TiffEntry* entry, uint64_t n, uint32_t* out) {
+CodecStatus entryValues(const TiffSource* source, const TiffEntry* entry, uint64_t n, uint32_t* out) {
     if (!numericType(entry->type) || n > entry->count) return READ_BAD;
     uint32_t size = TIFF_TYPE_BYTES[entry->type];
     uint8_t* raw = reinterpret_cast<uint8_t*>(out);
@@ -160,13 +143,14 @@ int entryValues(const TiffSource* source, const TiffEntry* entry, uint64_t n, ui
     return READ_OK;
 }
 
-int fieldValue(const TiffSource* source, const TiffDirectory* dir, Field field, uint32_t fallback, uint32_t* value) {
+CodecStatus fieldValue(const TiffSource* source, const TiffDirectory* dir, Field field, uint32_t fallback,
+                       uint32_t* value) {
     *value = fallback;
     if (!dir->present[field]) return READ_OK;
     return entryValues(source, &dir->entries[field], 1, value);
 }
 
-int readHeader(TiffSource* source, uint32_t* ifdOffset) {
+CodecStatus readHeader(TiffSource* source, uint32_t* ifdOffset) {
     uint8_t header[TIFF_HEADER_BYTES];
     if (readAt(source, 0, header, sizeof header) != READ_OK) return READ_BAD;
     if (header[0] != header[1] || (header[0] != 'I' && header[0] != 'M')) return READ_BAD;
@@ -179,13 +163,13 @@ int readHeader(TiffSource* source, uint32_t* ifdOffset) {
 }
 
 // The first IFD's entries that the reader uses; the first of duplicates wins.
-int readDirectory(const TiffSource* source, uint32_t offset, TiffDirectory* dir) {
+CodecStatus readDirectory(const TiffSource* source, uint32_t offset, TiffDirectory* dir) {
     uint8_t countBytes[2];
     if (readAt(source, offset, countBytes, 2) != READ_OK) return READ_BAD;
     uint32_t count = get16(countBytes, source->bigEndian);
     uint8_t* raw = static_cast<uint8_t*>(std::malloc(count * TIFF_ENTRY_BYTES + 1));
     if (raw == nullptr) return READ_NO_MEMORY;
-    int status = readAt(source, uint64_t{offset} + 2, raw, count * TIFF_ENTRY_BYTES);
+    CodecStatus status = readAt(source, uint64_t{offset} + 2, raw, count * TIFF_ENTRY_BYTES);
     std::memset(dir, 0, sizeof *dir);
     for (uint32_t i = 0; status == READ_OK && i < count; i++) {
         const uint8_t* p = raw + i * TIFF_ENTRY_BYTES;
@@ -209,13 +193,13 @@ int supportedCompression(uint32_t compression) {
 }
 
 // Every sample 8 bits (a single value stands for all).
-int checkBitsPerSample(const TiffSource* source, const TiffDirectory* dir, uint32_t samples) {
+CodecStatus checkBitsPerSample(const TiffSource* source, const TiffDirectory* dir, uint32_t samples) {
     if (!dir->present[F_BITS]) return READ_UNSUPPORTED;   // the default is 1 bit
     const TiffEntry* entry = &dir->entries[F_BITS];
     uint32_t n = entry->count < samples ? entry->count : samples;
     uint32_t* bits = static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
     if (bits == nullptr) return READ_NO_MEMORY;
-    int status = entryValues(source, entry, n, bits);
+    CodecStatus status = entryValues(source, entry, n, bits);
     for (uint32_t i = 0; status == READ_OK && i < n; i++)
         if (bits[i] != 8) status = READ_UNSUPPORTED;
     std::free(bits);
@@ -224,7 +208,7 @@ int checkBitsPerSample(const TiffSource* source, const TiffDirectory* dir, uint3
 
 // ColorMap: 3 x 256 16-bit components, red then green then blue; each
 // becomes its high byte.
-int readColorMap(const TiffSource* source, const TiffDirectory* dir, TiffLayout* layout) {
+CodecStatus readColorMap(const TiffSource* source, const TiffDirectory* dir, TiffLayout* layout) {
     if (!dir->present[F_COLOR_MAP] || dir->entries[F_COLOR_MAP].type != TIFF_SHORT ||
         dir->entries[F_COLOR_MAP].count < 768)
         return READ_BAD;
@@ -240,7 +224,7 @@ int readColorMap(const TiffSource* source, const TiffDirectory* dir, TiffLayout*
 
 // The first layout's colours: 256 red, 256 green, 256 blue bytes at the
 // offset in the value field.
-int readOldColours(const TiffSource* source, const TiffDirectory* dir, TiffLayout* layout) {
+CodecStatus readOldColours(const TiffSource* source, const TiffDirectory* dir, TiffLayout* layout) {
     if (!dir->present[F_COLOUR_CURVES]) return READ_OK;
     uint8_t planes[COLOUR_TABLE_BYTES];
     if (readAt(source, get32(dir->entries[F_COLOUR_CURVES].value, source->bigEndian), planes, sizeof planes) !=
@@ -252,9 +236,9 @@ int readOldColours(const TiffSource* source, const TiffDirectory* dir, TiffLayou
     return READ_OK;
 }
 
-int checkNewLayout(const TiffSource* source, const TiffDirectory* dir, TiffLayout* layout) {
+CodecStatus checkNewLayout(const TiffSource* source, const TiffDirectory* dir, TiffLayout* layout) {
     uint32_t sampleFormat = 1;
-    int status = READ_OK;
+    CodecStatus status = READ_OK;
     if (status == READ_OK) status = fieldValue(source, dir, F_COMPRESSION, COMPRESSION_NONE, &layout->compression);
     if (status == READ_OK) status = fieldValue(source, dir, F_PLANAR, PLANAR_CHUNKY, &layout->planar);
     if (status == READ_OK) status = fieldValue(source, dir, F_PREDICTOR, PREDICTOR_NONE, &layout->predictor);
@@ -277,11 +261,11 @@ int checkNewLayout(const TiffSource* source, const TiffDirectory* dir, TiffLayou
 }
 
 // The geometry and format from the directory; nothing is allocated yet.
-int checkLayout(const TiffSource* source, const TiffDirectory* dir, TiffLayout* layout) {
+CodecStatus checkLayout(const TiffSource* source, const TiffDirectory* dir, TiffLayout* layout) {
     if (dir->present[F_TILES]) return READ_UNSUPPORTED;
     if (!dir->present[F_STRIP_OFFSETS] || !dir->present[F_WIDTH] || !dir->present[F_LENGTH]) return READ_BAD;
     uint32_t bits = 1;
-    int status = READ_OK;
+    CodecStatus status = READ_OK;
     if (status == READ_OK) status = fieldValue(source, dir, F_WIDTH, 0, &layout->width);
     if (status == READ_OK) status = fieldValue(source, dir, F_LENGTH, 0, &layout->length);
     if (status == READ_OK) status = fieldValue(source, dir, F_SAMPLES, 1, &layout->samples);
@@ -319,15 +303,6 @@ int checkLayout(const TiffSource* source, const TiffDirectory* dir, TiffLayout* 
 
 int64_t blockBytes(const TiffLayout* layout) {
     return int64_t{layout->width} * layout->length * layout->samples;
-}
-
-void advanceProgress(LoadProgress* progress, int64_t bytes) {
-    progress->done += bytes;
-    int64_t percent = progress->done * 100 / progress->total;
-    if (percent == progress->shown) return;
-    progress->shown = percent;
-    showProgress("Loading TIFF image", static_cast<int32_t>(progress->done), static_cast<int32_t>(progress->total),
-                 PROGRESS_UPDATE);
 }
 
 // Each byte's bits in reverse order.
@@ -428,8 +403,8 @@ void scatterSamples(const TiffLayout* layout, const uint8_t* strip, uint32_t row
 
 // The file's bytes [offset, offset + n), fewer at its end, through the
 // window; *got says how many. The window holds them with FillOrder undone.
-int fileBytes(const TiffSource* source, const TiffLayout* layout, TiffBuffers* buffers, uint64_t offset, uint64_t n,
-              const uint8_t** bytes, uint64_t* got) {
+CodecStatus fileBytes(const TiffSource* source, const TiffLayout* layout, TiffBuffers* buffers, uint64_t offset,
+                      uint64_t n, const uint8_t** bytes, uint64_t* got) {
     uint64_t rest = source->size - offset;   // the callers have offset < size
     if (n > rest) n = rest;
     if (offset < buffers->windowStart || offset + n > buffers->windowStart + buffers->windowBytes) {
@@ -465,8 +440,8 @@ uint64_t codedBytes(const TiffSource* source, const TiffLayout* layout, const Ti
 // Decodes strip k into out (decoded bytes long); zeros where its data ends.
 // The predictor is undone here unless *deferred is set and the strip came
 // whole, which leaves *deferred set for the caller to undo it.
-int decodeStrip(const TiffSource* source, const TiffLayout* layout, TiffBuffers* buffers, uint64_t k, uint8_t* out,
-                size_t decoded, size_t rowBytes, int* deferred) {
+CodecStatus decodeStrip(const TiffSource* source, const TiffLayout* layout, TiffBuffers* buffers, uint64_t k,
+                        uint8_t* out, size_t decoded, size_t rowBytes, int* deferred) {
     uint64_t offset = buffers->offsets[k];
     uint64_t coded = codedBytes(source, layout, buffers, k, decoded);
     size_t produced = 0;
@@ -479,7 +454,7 @@ int decodeStrip(const TiffSource* source, const TiffLayout* layout, TiffBuffers*
     } else if (coded != 0) {
         const uint8_t* in = nullptr;
         uint64_t got = 0;
-        int status = fileBytes(source, layout, buffers, offset, coded, &in, &got);
+        CodecStatus status = fileBytes(source, layout, buffers, offset, coded, &in, &got);
         if (status != READ_OK) return status;
         int bad = 0;
         produced = got;
@@ -496,14 +471,14 @@ int decodeStrip(const TiffSource* source, const TiffLayout* layout, TiffBuffers*
     return READ_OK;
 }
 
-int readStrips(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout, TiffBuffers* buffers,
-               int32_t pixelStart) {
+CodecStatus readStrips(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout,
+                       TiffBuffers* buffers, int32_t pixelStart, ProgressSteps* progress) {
     uint64_t n = layout->stripCount;
     // Every value takes a byte of the file at least: no table for more.
     if (n > 4 && n > source->size) return READ_BAD;
     buffers->offsets = static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
     if (buffers->offsets == nullptr) return READ_NO_MEMORY;
-    int status = entryValues(source, &dir->entries[F_STRIP_OFFSETS], n, buffers->offsets);
+    CodecStatus status = entryValues(source, &dir->entries[F_STRIP_OFFSETS], n, buffers->offsets);
     if (status == READ_OK && dir->present[F_BYTE_COUNTS]) {
         buffers->byteCounts = static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
         if (buffers->byteCounts == nullptr) return READ_NO_MEMORY;
@@ -515,7 +490,7 @@ int readStrips(const TiffSource* source, const TiffDirectory* dir, const TiffLay
         buffers->strip = static_cast<uint8_t*>(std::malloc(rowBytes * layout->rowsPerStrip));
         if (buffers->strip == nullptr) return READ_NO_MEMORY;
     }
-    LoadProgress progress{blockBytes(layout), 0, 0};
+    int64_t done = 0;
     for (uint64_t k = 0; status == READ_OK && k < n; k++) {
         uint64_t plane = k / layout->stripsPerPlane;
         uint32_t row0 = static_cast<uint32_t>((k % layout->stripsPerPlane) * layout->rowsPerStrip);
@@ -527,13 +502,15 @@ int readStrips(const TiffSource* source, const TiffDirectory* dir, const TiffLay
         int deferred = chunky && layout->samples == 3 && layout->predictor == PREDICTOR_HORIZONTAL;
         status = decodeStrip(source, layout, buffers, k, out, decoded, rowBytes, &deferred);
         if (status == READ_OK && chunky) scatterSamples(layout, out, row0, rows, pixelStart, deferred);
-        advanceProgress(&progress, static_cast<int64_t>(decoded));
+        done += static_cast<int64_t>(decoded);
+        advanceProgress(progress, done);
     }
     return status;
 }
 
 // The first layout: all bands as one run of bytes from the strip offset.
-int readOldPixels(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout, int32_t pixelStart) {
+CodecStatus readOldPixels(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout,
+                          int32_t pixelStart) {
     uint64_t offset = get32(dir->entries[F_STRIP_OFFSETS].value, source->bigEndian);
     uint64_t bytes = static_cast<uint64_t>(blockBytes(layout));
     if (offset >= source->size) return READ_BAD;
@@ -547,12 +524,13 @@ void invertBand(int32_t start, int64_t bytes) {
     for (int64_t i = 0; i < bytes; i++) p[i] = static_cast<uint8_t>(255 - p[i]);
 }
 
-int loadPixels(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout, ImageWindow* window) {
+CodecStatus loadPixels(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout,
+                       ImageWindow* window) {
     TiffBuffers buffers{};
-    showProgress("Loading TIFF image", 0, 1, PROGRESS_OPEN);
-    int status = layout->oldLayout ? readOldPixels(source, dir, layout, window->pixelStart)
-                                   : readStrips(source, dir, layout, &buffers, window->pixelStart);
-    showProgress("Loading TIFF image", 0, 1, PROGRESS_CLOSE);
+    ProgressSteps progress = startProgress("Loading TIFF image", blockBytes(layout));
+    CodecStatus status = layout->oldLayout ? readOldPixels(source, dir, layout, window->pixelStart)
+                                           : readStrips(source, dir, layout, &buffers, window->pixelStart, &progress);
+    finishProgress();
     std::free(buffers.offsets);
     std::free(buffers.byteCounts);
     std::free(buffers.strip);
@@ -563,11 +541,11 @@ int loadPixels(const TiffSource* source, const TiffDirectory* dir, const TiffLay
     return status;
 }
 
-int readTiffFile(TiffSource* source, ImageWindow* window) {
+CodecStatus readTiffFile(TiffSource* source, ImageWindow* window) {
     uint32_t ifdOffset = 0;
     TiffDirectory dir;
     TiffLayout layout{};
-    int status = readHeader(source, &ifdOffset);
+    CodecStatus status = readHeader(source, &ifdOffset);
     if (status == READ_OK) status = readDirectory(source, ifdOffset, &dir);
     if (status == READ_OK) status = checkLayout(source, &dir, &layout);
     if (status != READ_OK) return status;
@@ -591,19 +569,14 @@ int readTiffFile(TiffSource* source, ImageWindow* window) {
 
 }  // namespace
 
-int readTiffImage(const char* path, ImageWindow* window) {
-    TiffSource source{std::fopen(path, "rb"), 0, 0};
-    int status = READ_BAD;
-    if (source.file != nullptr && std::fseek(source.file, 0, SEEK_END) == 0) {
-        long size = std::ftell(source.file);
-        source.size = size > 0 ? static_cast<uint64_t>(size) : 0;
-        status = readTiffFile(&source, window);
-    }
-    if (source.file != nullptr) std::fclose(source.file);
-    if (status != READ_OK) {
-        showMessage(READ_MESSAGES[status]);
-        return 1;
-    }
-    normaliseColourTable(window);
-    return 0;
+CodecStatus readTiffImage(const char* path, ImageWindow* window) {
+    TiffSource source{nullptr, 0, 0};
+    int64_t length = 0;
+    CodecStatus status = openImageFile(path, &source.file, &length);
+    if (status != CODEC_OK) return status;
+    source.size = static_cast<uint64_t>(length);
+    status = readTiffFile(&source, window);
+    std::fclose(source.file);
+    if (status == CODEC_OK) normaliseColourTable(window);
+    return status;
 }

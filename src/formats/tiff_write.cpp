@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/byte_order.h"
+#include "formats/progress.h"
 #include "formats/tiff.h"
 #include "formats/tiff_records.h"
 #include "store/store.h"
-#include "dialogs/message.h"
 
 namespace {
 
@@ -38,15 +39,8 @@ struct DirectoryBuilder {
     uint32_t nextValue;   // offset of the next out-of-line values (even)
 };
 
-void put16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put32(uint8_t* p, uint32_t v) {
-    put16(p, v & 0xffff);
-    put16(p + 2, v >> 16);
-}
+void put16(uint8_t* p, uint32_t v) { putLittle16(p, static_cast<uint16_t>(v)); }
+void put32(uint8_t* p, uint32_t v) { putLittle32(p, v); }
 
 TiffPlan planFor(const ImageWindow* window) {
     TiffPlan plan{};
@@ -149,43 +143,36 @@ uint32_t buildDirectory(const ImageWindow* window, const TiffPlan* plan, uint8_t
     return b.nextValue;
 }
 
-int writePixels(std::FILE* file, const ImageWindow* window, int64_t total) {
-    showProgress("Saving TIFF image", 0, 1, PROGRESS_OPEN);
-    int status = 0;
-    int64_t pieces = (total + WRITE_PIECE_BYTES - 1) / WRITE_PIECE_BYTES;
-    for (int64_t i = 0; status == 0 && i < pieces; i++) {
-        int64_t at = i * WRITE_PIECE_BYTES;
+CodecStatus writePixels(std::FILE* file, const ImageWindow* window, int64_t total) {
+    ProgressSteps steps = startProgress("Saving TIFF image", total);
+    CodecStatus status = CODEC_OK;
+    for (int64_t at = 0; status == CODEC_OK && at < total; at += WRITE_PIECE_BYTES) {
         size_t n = static_cast<size_t>(total - at < WRITE_PIECE_BYTES ? total - at : WRITE_PIECE_BYTES);
-        if (std::fwrite(storeBytes(window->pixelStart + static_cast<int32_t>(at)), 1, n, file) != n) status = 1;
-        showProgress("Saving TIFF image", static_cast<int32_t>(i + 1), static_cast<int32_t>(pieces), PROGRESS_UPDATE);
+        if (std::fwrite(storeBytes(window->pixelStart + static_cast<int32_t>(at)), 1, n, file) != n)
+            status = CODEC_COULD_NOT_WRITE;
+        advanceProgress(&steps, at + static_cast<int64_t>(n));
     }
-    showProgress("Saving TIFF image", 0, 1, PROGRESS_CLOSE);
+    finishProgress();
     return status;
 }
 
 }  // namespace
 
-int writeTiffImage(std::FILE* file, const ImageWindow* window) {
+CodecStatus writeTiffImage(std::FILE* file, const ImageWindow* window) {
     TiffPlan plan = planFor(window);
-    if (plan.bands > MAX_BANDS) {
-        showMessage("ERROR... image size too large.");
-        return 1;
-    }
+    if (plan.bands > MAX_BANDS) return CODEC_TOO_LARGE;
     uint8_t* head = static_cast<uint8_t*>(std::calloc(directoryCapacity(plan.bands), 1));
-    if (head == nullptr) {
-        reportOutOfMemory();
-        return 1;
-    }
+    if (head == nullptr) return CODEC_NO_MEMORY;
     uint32_t headBytes = buildDirectory(window, &plan, head);
-    int status = 0;
+    CodecStatus status = CODEC_OK;
     if (headBytes + plan.planeBytes * plan.bands > MAX_FILE_BYTES) {
-        showMessage("ERROR... image size too large.");
-        status = 1;
-    } else if (std::fwrite(head, 1, headBytes, file) != headBytes ||
-               writePixels(file, window, static_cast<int64_t>(plan.planeBytes * plan.bands)) != 0 ||
-               std::fflush(file) != 0 || std::ferror(file)) {
-        status = 1;
+        status = CODEC_TOO_LARGE;
+    } else if (std::fwrite(head, 1, headBytes, file) != headBytes) {
+        status = CODEC_COULD_NOT_WRITE;
+    } else {
+        status = writePixels(file, window, static_cast<int64_t>(plan.planeBytes * plan.bands));
     }
+    if (status == CODEC_OK && (std::fflush(file) != 0 || std::ferror(file))) status = CODEC_COULD_NOT_WRITE;
     std::free(head);
     return status;
 }

@@ -1,13 +1,14 @@
 // VELK files: a 256-byte header, the colour table, raw or coded pixels.
 #pragma once
 #include <cstdio>
+
+#include "formats/codec_status.h"
 #include "store/image_record.h"
 
-// 0 written; 1 on an allocation failure, a size above 32767 ("ERROR... image
-// size too large.", nothing written) or a write error (no message; the
-// stream's error flag is set). The caller closes.
-int writeVelkImage(std::FILE* file, const ImageWindow* window, int compressed);
-// 0 with the record filled and its block allocated and filled (pixel data
-// that ends early leaves zeros); 1 on failure with one message shown and no
-// block taken.
-int readVelkImage(const char* path, ImageWindow* window);
+// CODEC_TOO_LARGE for a size above 32767 (nothing written), CODEC_NO_MEMORY
+// when the coder's tables cannot be had, CODEC_COULD_NOT_WRITE on a write
+// error. The caller closes.
+CodecStatus writeVelkImage(std::FILE* file, const ImageWindow* window, int compressed);
+// CODEC_OK with the record filled and its block allocated and filled (pixel
+// data that ends early leaves zeros); on failure no block is taken.
+CodecStatus readVelkImage(const char* path, ImageWindow* window);

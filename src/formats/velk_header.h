@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "formats/byte_order.h"
+
 // Offset 0: the header record, 256 bytes on the wire.
 struct VelkHeader {
     char signature[4];       // 0: "VELK" (not examined when reading)
@@ -33,10 +35,3 @@ constexpr int VELK_CODED_PREAMBLE_BYTES = 2 + 2 + 2 * VELK_DIFFERENCES + 1;
 
 void packVelkHeader(const VelkHeader& header, uint8_t* bytes);
 void unpackVelkHeader(const uint8_t* bytes, VelkHeader* header);
-
-inline void putLittle16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-inline uint16_t getLittle16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "store/shared_buffers.h"
 #include "formats/block_pieces.h"
+#include "formats/byte_order.h"
+#include "formats/codec_file.h"
+#include "formats/progress.h"
 #include "formats/velk.h"
 #include "formats/velk_header.h"
-#include "input/mouse.h"
 #include "store/store.h"
-#include "dialogs/message.h"
 
 namespace {
 
@@ -45,15 +45,12 @@ struct Code {
     uint64_t value;
 };
 
-// Where the decoder stands in the block, and the meter's line count.
+// Where the decoder stands in the block, and the meter.
 struct SampleSink {
     uint8_t* samples;
     int64_t produced;
     int64_t total;
-    int64_t width;
-    int64_t nextLineEnd;
-    int32_t linesStored;
-    int32_t lines;
+    ProgressSteps steps;
 };
 
 // For every PEEK-bit pattern, the ranks of up to BATCH samples whose codes
@@ -95,13 +92,7 @@ BitReader refillSlowly(BitReader r) {
 inline BitReader refill(BitReader r) {
     if (r.count >= REFILL_BELOW) return r;
     if (r.end - r.next < 8) return refillSlowly(r);
-    uint64_t word = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&word, r.next, 8);
-    } else {
-        for (int i = 7; i >= 0; i--) word = word << 8 | r.next[i];
-    }
-    r.bits |= word << r.count;
+    r.bits |= getLittle64(r.next) << r.count;
     r.next += (63 - r.count) >> 3;
     r.count |= 56;
     return r;
@@ -140,14 +131,7 @@ inline Code readCode(BitReader r, int width, uint32_t limit, uint64_t cap) {
     return {consume(r, width), code};
 }
 
-inline void noteLines(SampleSink* s) {
-    if (s->produced < s->nextLineEnd) return;
-    while (s->produced >= s->nextLineEnd && s->linesStored < s->lines) {
-        s->linesStored++;
-        s->nextLineEnd += s->width;
-    }
-    showProgress("", s->linesStored, s->lines, PROGRESS_UPDATE);
-}
+inline void noteLines(SampleSink* s) { advanceProgress(&s->steps, s->produced); }
 
 void makeRankBatches(const CodedParameters& p, RankBatches* t) {
     const int u = p.valueWidth;
@@ -177,14 +161,6 @@ inline uint32_t subtractBytes(uint32_t a, uint32_t b) {
     return ((a | HIGH) - (b & ~HIGH)) ^ ((a ^ ~b) & HIGH);
 }
 
-inline void store32(uint8_t* p, uint32_t v) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, &v, 4);
-    } else {
-        for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> 8 * i);
-    }
-}
-
 // N = 0: a rank for every sample after the first. Away from the end of the
 // file and of the block, up to four at a time by table.
 BitReader decodeRanks(BitReader r, const CodedParameters& p, const RankBatches& t, SampleSink* sink) {
@@ -201,7 +177,7 @@ BitReader decodeRanks(BitReader r, const CodedParameters& p, const RankBatches& 
         if (n != 0 && r.padding == 0 && s.total - s.produced >= BATCH) {
             r = consume(r, static_cast<int>(e >> 40));
             uint32_t v = subtractBytes(previous * 0x01010101u, static_cast<uint32_t>(e));
-            store32(s.samples + s.produced, v);
+            putLittle32(s.samples + s.produced, v);
             s.produced += n;
             previous = static_cast<uint8_t>(v >> 8 * (n - 1));
         } else {
@@ -271,11 +247,9 @@ BitReader decodeRuns(BitReader r, const CodedParameters& p, SampleSink* sink) {
 // The coded reader's working memory: the input pieces, then the table.
 constexpr size_t CODED_WORKSPACE = INPUT_BYTES + sizeof(RankBatches);
 
-// 0, or 1 on an I/O error.
-int readCodedSamples(std::FILE* file, uint8_t* workspace, const CodedParameters& p, SampleSink* s) {
+CodecStatus readCodedSamples(std::FILE* file, uint8_t* workspace, const CodedParameters& p, SampleSink* s) {
     BitReader r{file, workspace, workspace, workspace, 0, 0, 0, 0};
     auto* batches = reinterpret_cast<RankBatches*>(workspace + INPUT_BYTES);
-    showProgress("Loading VELK image", 0, 1, PROGRESS_OPEN);
     if (p.runWidth == 0) {
         makeRankBatches(p, batches);
         r = decodeRanks(r, p, *batches, s);
@@ -284,17 +258,8 @@ int readCodedSamples(std::FILE* file, uint8_t* workspace, const CodedParameters&
     } else {
         r = decodeRuns<false>(r, p, s);
     }
-    showProgress("", 0, 0, PROGRESS_CLOSE);
     std::memset(s->samples + s->produced, 0, static_cast<size_t>(s->total - s->produced));
-    return std::ferror(file) ? 1 : 0;
-}
-
-// 16384-byte pieces through scratchBuffer; 0, or 1 on an I/O error.
-int readRawSamples(std::FILE* file, const ImageWindow* window, int64_t total) {
-    showProgress("Loading VELK image", 0, 1, PROGRESS_OPEN);
-    readBlockPieces(file, window->pixelStart, total);
-    showProgress("", 0, 0, PROGRESS_CLOSE);
-    return std::ferror(file) ? 1 : 0;
+    return std::ferror(file) ? CODEC_COULD_NOT_READ : CODEC_OK;
 }
 
 // 0 with the parameters, or 1 when they are missing or out of range.
@@ -330,6 +295,27 @@ int readFixedParts(std::FILE* file, ImageWindow* window, VelkHeader* header, Cod
     return 0;
 }
 
+// The block, then the samples raw or decoded; the block is released again
+// when they cannot be read.
+CodecStatus readSamples(std::FILE* file, ImageWindow* window, int coded, const CodedParameters& parameters) {
+    int64_t total = int64_t{window->pixelsPerLine} * window->lineCount * window->bandCount;
+    uint8_t* workspace = coded ? static_cast<uint8_t*>(std::malloc(CODED_WORKSPACE)) : nullptr;
+    if ((coded && workspace == nullptr) || allocateImageMemory(total, &window->pixelStart, &window->pixelEnd) != 0) {
+        std::free(workspace);
+        return CODEC_NO_MEMORY;
+    }
+    SampleSink sink{storeBytes(window->pixelStart), 0, total, startProgress("Loading VELK image", total)};
+    CodecStatus status = coded ? readCodedSamples(file, workspace, parameters, &sink)
+                               : readBlockPieces(file, window->pixelStart, total, &sink.steps);
+    finishProgress();
+    std::free(workspace);
+    if (status != CODEC_OK) {
+        releaseImageMemory(window->pixelEnd, window->pixelStart);
+        window->pixelStart = window->pixelEnd = 0;
+    }
+    return status;
+}
+
 }  // namespace
 
 void unpackVelkHeader(const uint8_t* bytes, VelkHeader* h) {
@@ -343,34 +329,15 @@ void unpackVelkHeader(const uint8_t* bytes, VelkHeader* h) {
     std::memcpy(h->reserved, bytes + 16, sizeof h->reserved);
 }
 
-int readVelkImage(const char* path, ImageWindow* window) {
-    hideCursor();
-    std::FILE* file = std::fopen(path, "rb");
+CodecStatus readVelkImage(const char* path, ImageWindow* window) {
+    std::FILE* file = nullptr;
+    int64_t length = 0;
+    CodecStatus status = openImageFile(path, &file, &length);
+    if (status != CODEC_OK) return status;
     VelkHeader header;
     CodedParameters parameters{};
-    uint8_t* input = nullptr;
-    const char* message = "ERROR... could not read image file.";
-    if (file != nullptr && readFixedParts(file, window, &header, &parameters) == 0) {
-        int64_t total = int64_t{window->pixelsPerLine} * window->lineCount * window->bandCount;
-        if (header.compression == 1) input = static_cast<uint8_t*>(std::malloc(CODED_WORKSPACE));
-        if ((header.compression == 1 && input == nullptr) ||
-            allocateImageMemory(total, &window->pixelStart, &window->pixelEnd) != 0) {
-            message = "ERROR... insufficient memory to perform task.";
-        } else {
-            SampleSink sink{storeBytes(window->pixelStart), 0, total, window->pixelsPerLine,
-                            window->pixelsPerLine, 0, window->lineCount * window->bandCount};
-            int failed = header.compression == 1 ? readCodedSamples(file, input, parameters, &sink)
-                                                 : readRawSamples(file, window, total);
-            if (failed) {
-                releaseImageMemory(window->pixelEnd, window->pixelStart);
-                window->pixelStart = window->pixelEnd = 0;
-            } else {
-                message = nullptr;
-            }
-        }
-    }
-    std::free(input);
-    if (file != nullptr) std::fclose(file);
-    if (message != nullptr) showMessage(message);
-    return message != nullptr;
+    if (readFixedParts(file, window, &header, &parameters) != 0) status = CODEC_COULD_NOT_READ;
+    if (status == CODEC_OK) status = readSamples(file, window, header.compression == 1, parameters);
+    std::fclose(file);
+    return status;
 }

@@ -7,13 +7,12 @@
 #include <cstring>
 #include <utility>
 
-#include "store/shared_buffers.h"
 #include "formats/block_pieces.h"
+#include "formats/byte_order.h"
+#include "formats/progress.h"
 #include "formats/velk.h"
 #include "formats/velk_header.h"
-#include "input/mouse.h"
 #include "store/store.h"
-#include "dialogs/message.h"
 
 namespace {
 
@@ -41,6 +40,7 @@ struct BitWriter {
     std::FILE* file;
     uint8_t* buffer;
     int failed;
+    ProgressSteps steps;   // by lines of all bands
 };
 
 // Where the coding loops stand; passed by value so that it stays in registers.
@@ -85,12 +85,12 @@ int64_t sampleCount(const ImageWindow* window) {
     return static_cast<int64_t>(window->pixelsPerLine) * window->lineCount * window->bandCount;
 }
 
-// The block in 16384-byte pieces through scratchBuffer.
+// The block as it lies.
 int writeRawSamples(std::FILE* file, const ImageWindow* window) {
-    showProgress("Saving VELK image", 0, 1, PROGRESS_OPEN);
-    int failed = writeBlockPieces(file, window->pixelStart, sampleCount(window));
-    showProgress("", 0, 0, PROGRESS_CLOSE);
-    return failed;
+    ProgressSteps steps = startProgress("Saving VELK image", sampleCount(window));
+    CodecStatus status = writeBlockPieces(file, window->pixelStart, sampleCount(window), &steps);
+    finishProgress();
+    return status != CODEC_OK;
 }
 
 // One group of c samples.
@@ -116,6 +116,7 @@ struct PartialCounts {
     uint32_t pairs[COUNTING_TABLES][VELK_DIFFERENCES * PAIR_SLOTS];
 };
 
+// Only ever compared for equality, so the byte order does not matter.
 inline uint64_t load64(const uint8_t* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
@@ -188,14 +189,14 @@ void countSamples(const uint8_t* samples, int64_t from, int64_t to, int64_t* las
 // differences and the non-zero one that ends them, so c = zeros + 1; the
 // trailing zeros last).
 void gatherStatistics(const ImageWindow* window, CodingStatistics* s, PartialCounts* p) {
-    showProgress("Gathering statistics", 0, 1, PROGRESS_OPEN);
     const uint8_t* samples = storeBytes(window->pixelStart);
     const int64_t width = window->pixelsPerLine;
-    const int32_t lines = window->lineCount * window->bandCount;
+    const int64_t lines = int64_t{window->lineCount} * window->bandCount;
+    ProgressSteps steps = startProgress("Gathering statistics", lines);
     int64_t last = 0;
-    for (int32_t line = 0; line < lines; line++) {
+    for (int64_t line = 0; line < lines; line++) {
         countSamples(samples, line == 0 ? 1 : line * width, (line + 1) * width, &last, s, p);
-        showProgress("", line, lines, PROGRESS_UPDATE);
+        advanceProgress(&steps, line);
     }
     int64_t total = width * lines;
     if (total - 1 != last) tallyRun(s, total - 1 - last);
@@ -281,20 +282,12 @@ uint8_t* flushOutput(BitWriter* w, uint8_t* out) {
     return w->buffer;
 }
 
-inline void store64(uint8_t* p, uint64_t v) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, &v, 8);
-    } else {
-        for (int i = 0; i < 8; i++) p[i] = static_cast<uint8_t>(v >> 8 * i);
-    }
-}
-
 // Adds a code of up to 56 bits; 64 gathered bits go out as 8 bytes.
 inline BitCursor putBits(BitCursor k, BitWriter* w, uint64_t code, int width) {
     k.bits |= code << k.count;
     int total = k.count + width;
     if (total >= 64) [[unlikely]] {
-        store64(k.out, k.bits);
+        putLittle64(k.out, k.bits);
         k.out += 8;
         total -= 64;
         k.bits = total == 0 ? 0 : code >> (width - total);
@@ -364,8 +357,8 @@ inline BitCursor putTwoRanks(BitCursor k, BitWriter* w, const CodingChoice& c, c
 BitCursor codeRanks(const ImageWindow* window, const CodingChoice& c, const ValueCodes& v, BitWriter* w, BitCursor k) {
     const uint8_t* samples = storeBytes(window->pixelStart);
     const int64_t width = window->pixelsPerLine;
-    const int32_t lines = window->lineCount * window->bandCount;
-    for (int32_t line = 0; line < lines; line++) {
+    const int64_t lines = int64_t{window->lineCount} * window->bandCount;
+    for (int64_t line = 0; line < lines; line++) {
         const uint8_t* row = samples + line * width;
         int64_t x = line == 0 ? 1 : 0;
         for (; x + 4 <= width; x += 4) {
@@ -383,7 +376,7 @@ BitCursor codeRanks(const ImageWindow* window, const CodingChoice& c, const Valu
             k = putBits(k, w, code, l0 + l1 + l2 + l3);
         }
         for (; x < width; x++) k = putRank(k, w, c, v, row[x - 1] - row[x] + 255);
-        showProgress("", line, lines, PROGRESS_UPDATE);
+        advanceProgress(&w->steps, line);
     }
     return k;
 }
@@ -396,11 +389,11 @@ template <bool RAW_VALUES>
 BitCursor codeRuns(const ImageWindow* window, const CodingChoice& c, const ValueCodes& v, BitWriter* w, BitCursor k) {
     const uint8_t* samples = storeBytes(window->pixelStart);
     const int64_t width = window->pixelsPerLine;
-    const int32_t lines = window->lineCount * window->bandCount;
+    const int64_t lines = int64_t{window->lineCount} * window->bandCount;
     const int u = c.valueWidth, n = c.runWidth;
     const uint64_t runLimit = (uint64_t{1} << n) - 1;
     uint64_t zeros = 0;
-    for (int32_t line = 0; line < lines; line++) {
+    for (int64_t line = 0; line < lines; line++) {
         const uint8_t* row = samples + line * width;
         for (int64_t x = line == 0 ? 1 : 0; x < width; x++) {
             if (x + ZERO_STEP <= width && load64(row + x - 1) == load64(row + x)) {
@@ -423,66 +416,85 @@ BitCursor codeRuns(const ImageWindow* window, const CodingChoice& c, const Value
             k = putBits(k, w, code, ends ? n + length : 0);
             zeros = ends ? 0 : zeros + 1;
         }
-        showProgress("", line, lines, PROGRESS_UPDATE);
+        advanceProgress(&w->steps, line);
     }
     return putEscaped(k, w, zeros, n, static_cast<uint32_t>(runLimit));
 }
 
-int writeCodedSamples(std::FILE* file, const ImageWindow* window, const CodingChoice& c) {
-    auto* buffer = static_cast<uint8_t*>(std::malloc(OUTPUT_BYTES + 8));
-    auto* codes = static_cast<ValueCodes*>(std::malloc(sizeof(ValueCodes)));
-    BitWriter w{file, buffer, 0};
-    if (buffer == nullptr || codes == nullptr) {
-        reportOutOfMemory();
-        w.failed = 1;
+// The preamble and the bit stream; the output buffer and the code table are
+// the caller's.
+int writeCodedSamples(std::FILE* file, const ImageWindow* window, const CodingChoice& c, uint8_t* buffer,
+                      ValueCodes* codes) {
+    BitWriter w{file, buffer, 0, {}};
+    makeValueCodes(c, codes);
+    w.steps = startProgress("Saving VELK image", int64_t{window->lineCount} * window->bandCount);
+    if (writeCodedPreamble(file, window, c) == 0) {
+        BitCursor k{buffer, buffer + OUTPUT_BYTES, 0, 0};
+        if (c.runWidth == 0) k = codeRanks(window, c, *codes, &w, k);
+        else if (c.valueWidth == 8) k = codeRuns<true>(window, c, *codes, &w, k);
+        else k = codeRuns<false>(window, c, *codes, &w, k);
+        finishBits(k, &w);
     } else {
-        makeValueCodes(c, codes);
-        showProgress("Saving VELK image", 0, 1, PROGRESS_OPEN);
-        if (writeCodedPreamble(file, window, c) == 0) {
-            BitCursor k{buffer, buffer + OUTPUT_BYTES, 0, 0};
-            if (c.runWidth == 0) k = codeRanks(window, c, *codes, &w, k);
-            else if (c.valueWidth == 8) k = codeRuns<true>(window, c, *codes, &w, k);
-            else k = codeRuns<false>(window, c, *codes, &w, k);
-            finishBits(k, &w);
-        } else {
-            w.failed = 1;
-        }
-        showProgress("", 0, 0, PROGRESS_CLOSE);
+        w.failed = 1;
     }
-    std::free(buffer);
-    std::free(codes);
+    finishProgress();
     return w.failed;
 }
 
-int writeCoded(std::FILE* file, const ImageWindow* window) {
-    auto* s = static_cast<CodingStatistics*>(std::calloc(1, sizeof(CodingStatistics)));
-    auto* c = static_cast<CodingChoice*>(std::calloc(1, sizeof(CodingChoice)));
-    auto* p = static_cast<PartialCounts*>(std::calloc(1, sizeof(PartialCounts)));
-    int failed = 1;
-    if (s == nullptr || c == nullptr || p == nullptr) {
-        reportOutOfMemory();
-    } else {
-        for (int w = 0; w <= MAX_CODE_WIDTH; w++) s->limit[w] = (int64_t{1} << w) - 1;
-        gatherStatistics(window, s, p);
-        addShortRunCosts(s);
-        int64_t sorted[VELK_DIFFERENCES], spareKeys[VELK_DIFFERENCES];
-        int16_t spareIndices[VELK_DIFFERENCES];
-        std::memcpy(sorted, s->counts, sizeof sorted);
-        for (int i = 0; i < VELK_DIFFERENCES; i++) c->rankTable[i] = static_cast<int16_t>(i);
-        sortDescending(VELK_DIFFERENCES, sorted, c->rankTable, spareKeys, spareIndices);
-        chooseWidths(*s, sorted, int64_t{window->bitsPerSample} * sampleCount(window), c);
-        showProgress("", 0, 0, PROGRESS_CLOSE);
-        if (c->valueWidth == 8 && c->runWidth == 0) {
-            failed = writeHeaderAndColours(file, window, 0) || writeRawSamples(file, window);
-        } else {
-            for (int r = 0; r < VELK_DIFFERENCES; r++) c->rankOf[c->rankTable[r]] = static_cast<uint16_t>(r);
-            failed = writeHeaderAndColours(file, window, 1) || writeCodedSamples(file, window, *c);
-        }
+// The coder's working memory, all had before anything is written.
+struct CoderTables {
+    CodingStatistics* statistics;
+    CodingChoice* choice;
+    PartialCounts* partial;
+    uint8_t* output;
+    ValueCodes* codes;
+};
+
+void freeCoderTables(CoderTables* t) {
+    std::free(t->statistics);
+    std::free(t->choice);
+    std::free(t->partial);
+    std::free(t->output);
+    std::free(t->codes);
+}
+
+// Counts, ranks and widths; the choice is left in t->choice.
+void chooseCoding(const ImageWindow* window, CoderTables* t) {
+    CodingStatistics* s = t->statistics;
+    CodingChoice* c = t->choice;
+    for (int w = 0; w <= MAX_CODE_WIDTH; w++) s->limit[w] = (int64_t{1} << w) - 1;
+    gatherStatistics(window, s, t->partial);
+    addShortRunCosts(s);
+    int64_t sorted[VELK_DIFFERENCES], spareKeys[VELK_DIFFERENCES];
+    int16_t spareIndices[VELK_DIFFERENCES];
+    std::memcpy(sorted, s->counts, sizeof sorted);
+    for (int i = 0; i < VELK_DIFFERENCES; i++) c->rankTable[i] = static_cast<int16_t>(i);
+    sortDescending(VELK_DIFFERENCES, sorted, c->rankTable, spareKeys, spareIndices);
+    chooseWidths(*s, sorted, int64_t{window->bitsPerSample} * sampleCount(window), c);
+    finishProgress();
+}
+
+CodecStatus writeCoded(std::FILE* file, const ImageWindow* window) {
+    CoderTables t{static_cast<CodingStatistics*>(std::calloc(1, sizeof(CodingStatistics))),
+                  static_cast<CodingChoice*>(std::calloc(1, sizeof(CodingChoice))),
+                  static_cast<PartialCounts*>(std::calloc(1, sizeof(PartialCounts))),
+                  static_cast<uint8_t*>(std::malloc(OUTPUT_BYTES + 8)),
+                  static_cast<ValueCodes*>(std::malloc(sizeof(ValueCodes)))};
+    if (!t.statistics || !t.choice || !t.partial || !t.output || !t.codes) {
+        freeCoderTables(&t);
+        return CODEC_NO_MEMORY;
     }
-    std::free(s);
-    std::free(c);
-    std::free(p);
-    return failed;
+    chooseCoding(window, &t);
+    CodingChoice* c = t.choice;
+    int failed = 0;
+    if (c->valueWidth == 8 && c->runWidth == 0) {
+        failed = writeHeaderAndColours(file, window, 0) || writeRawSamples(file, window);
+    } else {
+        for (int r = 0; r < VELK_DIFFERENCES; r++) c->rankOf[c->rankTable[r]] = static_cast<uint16_t>(r);
+        failed = writeHeaderAndColours(file, window, 1) || writeCodedSamples(file, window, *c, t.output, t.codes);
+    }
+    freeCoderTables(&t);
+    return failed ? CODEC_COULD_NOT_WRITE : CODEC_OK;
 }
 
 }  // namespace
@@ -498,15 +510,13 @@ void packVelkHeader(const VelkHeader& h, uint8_t* bytes) {
     std::memcpy(bytes + 16, h.reserved, sizeof h.reserved);
 }
 
-int writeVelkImage(std::FILE* file, const ImageWindow* window, int compressed) {
+CodecStatus writeVelkImage(std::FILE* file, const ImageWindow* window, int compressed) {
     if (window->pixelsPerLine > VELK_MAX_SIZE || window->lineCount > VELK_MAX_SIZE ||
-        window->bandCount > VELK_MAX_SIZE) {
-        showMessage("ERROR... image size too large.");
-        return 1;
-    }
-    hideCursor();
-    int failed = compressed ? writeCoded(file, window)
-                            : writeHeaderAndColours(file, window, 0) || writeRawSamples(file, window);
-    if (std::fflush(file) != 0 || std::ferror(file)) failed = 1;
-    return failed;
+        window->bandCount > VELK_MAX_SIZE)
+        return CODEC_TOO_LARGE;
+    CodecStatus status = CODEC_OK;
+    if (compressed) status = writeCoded(file, window);
+    else if (writeHeaderAndColours(file, window, 0) || writeRawSamples(file, window)) status = CODEC_COULD_NOT_WRITE;
+    if (status == CODEC_OK && (std::fflush(file) != 0 || std::ferror(file))) status = CODEC_COULD_NOT_WRITE;
+    return status;
 }

@@ -4,6 +4,7 @@
 // tools). Nothing outside src/platform includes a host header.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 constexpr int SCREEN_WIDTH = 640;
@@ -71,6 +72,14 @@ std::string platformPrinterPath();
 void platformConsoleWrite(const char* text);   // standard output
 void platformErrorWrite(const char* text);     // standard error
 int platformErrorIsTerminal();
+
+// ---- files --------------------------------------------------------------------
+
+// Opens a regular file (or a link to one) to be read in binary mode, with
+// its length; nullptr when it cannot be opened or is anything else. A FIFO
+// or a device is refused without waiting on it: opening one to read would
+// block until a writer came, and reading one need never end.
+std::FILE* platformOpenRegularFile(const char* path, int64_t* length);
 
 // ---- working directory -------------------------------------------------------
 

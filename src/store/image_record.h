@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+constexpr int COLOUR_TABLE_BYTES = 768;   // 256 x red, green, blue, full range
+
 // colourKind
 constexpr int16_t COLOURS_GREY = 2;
 constexpr int16_t COLOURS_SPECTRUM = 3;
@@ -15,8 +17,15 @@ struct ImageWindow {
     int32_t lineCount;
     int32_t bandCount;
     int16_t colourKind;       // COLOURS_GREY, COLOURS_SPECTRUM or COLOURS_OWN
-    uint8_t colours[768];     // red, green, blue of entries 0..255, full range
+    uint8_t colours[COLOUR_TABLE_BYTES];   // red, green, blue of entries 0..255
     int32_t pixelStart;       // store address of the block; 0 when none
     int32_t pixelEnd;         // one past the block; 0 when none
     char title[14];           // NUL-terminated, at most 13 characters
 };
+
+// The standard grey table of COLOURS_GREY: entry i is (i, i, i). Here rather
+// than with the other standard tables so that the codecs, which stand below
+// the screen, can fill a record with it.
+inline void makeGreyRamp(uint8_t* table) {
+    for (int i = 0; i < 256; i++) table[3 * i] = table[3 * i + 1] = table[3 * i + 2] = static_cast<uint8_t>(i);
+}

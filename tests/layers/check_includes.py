@@ -23,7 +23,10 @@ ALLOWED = {
     "formats": FORMATS, "kernels": KERNELS,
     "commands": COMMANDS, "app": COMMANDS | {"app"},
 }
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/', re.M)
+# Declarations that a lower layer makes and a higher one implements, chosen
+# at link time: the program's meter implements the codecs' progress.
+IMPLEMENTS = {"dialogs": {"formats/progress.h"}}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"(([^"/]+)/[^"]*)"', re.M)
 
 
 def main():
@@ -37,9 +40,9 @@ def main():
         if allowed is None:
             faults.append(f"{path}: folder {folder}/ belongs to no layer")
             continue
-        for included in INCLUDE.findall(path.read_text()):
-            if included not in allowed:
-                faults.append(f"{path}: includes {included}/, which is above {folder}/")
+        for header, included in INCLUDE.findall(path.read_text()):
+            if included not in allowed and header not in IMPLEMENTS.get(folder, ()):
+                faults.append(f"{path}: includes {header}, which is above {folder}/")
     for fault in faults:
         print(fault)
     print(f"{len(faults)} include(s) out of their layer" if faults else "every include within its layer")

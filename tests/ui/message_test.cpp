@@ -118,17 +118,6 @@ TEST_F(MessageTest, ABoxInsideADialogLeavesTheBarInert) {
     EXPECT_TRUE(menusAreLive());
 }
 
-TEST_F(MessageTest, BatchModeWritesTheLineToStandardError) {
-    setBatchMode(1);
-    testing::internal::CaptureStderr();
-    reportOutOfMemory();
-    reportNotImplemented();
-    setBatchMode(0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "ERROR... insufficient memory to perform task.\nSORRY... That function has not been implemented yet.\n");
-    EXPECT_EQ(screen(), desktop);
-}
-
 struct MeterCase {
     std::string title;
     int left, right;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "commands/files/file_commands.h"
+#include "display/font.h"
 #include "display/palette.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -29,6 +30,26 @@ std::string retype(int32_t fieldTop, const std::string& text) {
 std::string width(const std::string& t) { return retype(155, t); }
 std::string lines(const std::string& t) { return retype(175, t); }
 std::string fill(const std::string& t) { return retype(195, t); }
+
+// Keeps the screen in file while a message box is up, then presses its OK.
+std::string answerMessage(const std::string& file) { return "wait 1\nscreen " + file + "\nclick 320 250\n"; }
+
+// Whether the screen kept in file shows text where a message box puts its
+// line: centred on x 320, baseline 225.
+bool messageShown(const std::string& file, const char* text) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (s.size() < size_t{SCREEN_BYTES}) return false;
+    int half = 8 * static_cast<int>(std::strlen(text)) / 2;
+    if (half < 50) half = 60;
+    for (int i = 0; text[i]; i++) {
+        const uint8_t* cell = fontCell(static_cast<uint8_t>(text[i]));
+        for (int r = 0; r < 16; r++)
+            for (int c = 0; c < 8; c++)
+                if (s[(225 - 15 + r) * SCREEN_WIDTH + 320 - half + 8 * i + c] != cell[r * 8 + c]) return false;
+    }
+    return true;
+}
 
 class NewTest : public WindowTest {
 protected:
@@ -87,24 +108,22 @@ const SizeCase SIZE_CASES[] = {
 };
 
 TEST_F(NewTest, SizesBelow136By80AreRefused) {
-    setBatchMode(1);
+    std::string said = makeTestDirectory("said") + "/message.scr";
     for (const SizeCase& c : SIZE_CASES) {
         SCOPED_TRACE(testing::Message() << "'" << c.width << "' x '" << c.lines << "'");
         int32_t before = openCount();
         int32_t next = storeNext;
-        script(width(c.width) + lines(c.lines) + CLICK_OK);
-        testing::internal::CaptureStderr();
+        script(width(c.width) + lines(c.lines) + CLICK_OK + (c.accepted ? "" : answerMessage(said)));
         int result = newImageCommand();
-        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(headlessPendingSteps(), 0u);
         if (c.accepted) {
             ASSERT_EQ(result, 0);
-            EXPECT_EQ(said, "");
             EXPECT_EQ(windowRecord[created()].pixelsPerLine, std::atoi(c.width));
             EXPECT_EQ(windowRecord[created()].lineCount, std::atoi(c.lines));
             closeWindow(created());
         } else {
             EXPECT_EQ(result, 1);
-            EXPECT_EQ(said, "ERROR... image specified is too small.\n");
+            EXPECT_TRUE(messageShown(said, "ERROR... image specified is too small."));
             EXPECT_EQ(openCount(), before);
             EXPECT_EQ(storeNext, next);
         }
@@ -168,13 +187,13 @@ TEST_F(NewTest, TwentyWindowsAreTheMostForNewAndDuplicate) {
     std::vector<uint8_t> before = screen();
     std::vector<int32_t> stamps(windowStamp, windowStamp + MAX_WINDOWS);
     int32_t current = currentWindow, next = storeNext;
-    setBatchMode(1);
-    script(CLICK_OK);
-    testing::internal::CaptureStderr();
+    std::string dir = makeTestDirectory("said");
+    script(CLICK_OK + answerMessage(dir + "/new.scr") + answerMessage(dir + "/duplicate.scr"));
     EXPECT_EQ(newImageCommand(), 1);
     EXPECT_EQ(duplicateImageCommand(), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "ERROR... cannot open any more windows.\nERROR... cannot open any more windows.\n");
+    EXPECT_EQ(headlessPendingSteps(), 0u);
+    for (const char* scr : {"/new.scr", "/duplicate.scr"})
+        EXPECT_TRUE(messageShown(dir + scr, "ERROR... cannot open any more windows.")) << scr;
     EXPECT_TRUE(screen() == before);
     EXPECT_EQ(std::vector<int32_t>(windowStamp, windowStamp + MAX_WINDOWS), stamps);
     EXPECT_EQ(currentWindow, current);
@@ -238,13 +257,15 @@ TEST_F(WindowTest, DuplicateCopiesEveryBandTheTableAndTheTitle) {
 }
 
 TEST_F(WindowTest, DuplicateWithoutAnImageWindowSaysSo) {
-    setBatchMode(1);
-    testing::internal::CaptureStderr();
+    std::string dir = makeTestDirectory("said");
+    script(answerMessage(dir + "/none.scr"));
     EXPECT_EQ(duplicateImageCommand(), 1);
     int32_t s = openWindow(100, 100);
     closeWindow(s);   // the current window now names a free slot
+    script(answerMessage(dir + "/freed.scr"));
     EXPECT_EQ(duplicateImageCommand(), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "ERROR... no image to duplicate.\nERROR... no image to duplicate.\n");
+    EXPECT_EQ(headlessPendingSteps(), 0u);
+    for (const char* scr : {"/none.scr", "/freed.scr"})
+        EXPECT_TRUE(messageShown(dir + scr, "ERROR... no image to duplicate.")) << scr;
     EXPECT_EQ(storeNext, STORE_BASE);
 }

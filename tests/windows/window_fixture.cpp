@@ -24,7 +24,6 @@ std::ostream& operator<<(std::ostream& os, const Rect& r) {
 void WindowTest::SetUp() {
     headlessReset();
     hideCursor();
-    setBatchMode(0);
     ASSERT_EQ(openProgramState(STORE_BASE + 64 * 1024 * 1024), 0);
     ASSERT_EQ(installFont(), 0);
     ASSERT_EQ(initMenus(), 0);
@@ -37,7 +36,6 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
     hideCursor();
-    setBatchMode(0);
     freeMenus();
     closeProgramState();
 }

@@ -14,18 +14,15 @@
 #include <cstring>
 #include <string>
 
-#include "store/shared_buffers.h"
-#include "store/window_table.h"
-#include "display/palette.h"
+#include "app/program_state.h"
 #include "formats/image_io.h"
 #include "platform/platform.h"
 #include "store/store.h"
-#include "dialogs/message.h"
+#include "store/window_table.h"
 
 namespace {
 
 constexpr int EXIT_USAGE = 2;
-constexpr int FROM_AUTO = 0;
 
 constexpr const char* USAGE =
     "usage: velk-batch info FILE [--from auto|gif|tiff|velk|raw] [--raw HEADER,PIXELS,LINES,BANDS]\n"
@@ -34,33 +31,37 @@ constexpr const char* USAGE =
     "OUT's extension gives the output format without --to: .vlk (VELK uncompressed), .gif,\n"
     ".tif or .tiff, .img (raw).\n";
 
+// A name and the code it stands for: a LoadFormat, a SaveFormat or a colour kind.
+template <typename Code>
 struct Named {
     const char* name;
-    int code;
+    Code code;
 };
 
-constexpr Named FROM_NAMES[] = {
-    {"auto", FROM_AUTO}, {"gif", LOAD_GIF}, {"tiff", LOAD_TIFF}, {"velk", LOAD_VELK}, {"raw", LOAD_RAW},
+// --from auto is LOAD_NONE: the format detected as Open's AUTO DETECT does.
+constexpr Named<LoadFormat> FROM_NAMES[] = {
+    {"auto", LOAD_NONE}, {"gif", LOAD_GIF}, {"tiff", LOAD_TIFF}, {"velk", LOAD_VELK}, {"raw", LOAD_RAW},
 };
-constexpr Named TO_NAMES[] = {
+constexpr Named<SaveFormat> TO_NAMES[] = {
     {"velk", SAVE_VELK}, {"velk-compressed", SAVE_VELK_COMPRESSED}, {"gif", SAVE_GIF},
     {"tiff", SAVE_TIFF}, {"raw", SAVE_RAW},
 };
-constexpr Named EXTENSIONS[] = {
+constexpr Named<SaveFormat> EXTENSIONS[] = {
     {".vlk", SAVE_VELK}, {".gif", SAVE_GIF}, {".tif", SAVE_TIFF}, {".tiff", SAVE_TIFF}, {".img", SAVE_RAW},
 };
-constexpr Named FORMAT_TITLES[] = {
+constexpr Named<LoadFormat> FORMAT_TITLES[] = {
     {"GIF", LOAD_GIF}, {"TIFF", LOAD_TIFF}, {"VELK", LOAD_VELK}, {"raw", LOAD_RAW},
 };
-constexpr Named COLOUR_KINDS[] = {
+constexpr Named<int> COLOUR_KINDS[] = {
     {"grey", COLOURS_GREY}, {"spectrum", COLOURS_SPECTRUM}, {"own table", COLOURS_OWN},
 };
 
 struct Request {
     const char* positional[3];   // the command and up to two file names
     int positionalCount;
-    int from;                    // FROM_AUTO or a load code
-    int to;                      // a save code, or -1 for OUT's extension
+    LoadFormat from;             // LOAD_NONE: detected
+    int toGiven;
+    SaveFormat to;               // when toGiven; else from OUT's extension
     int rawGiven;
     int32_t raw[4];              // header, pixels, lines, bands
 };
@@ -71,16 +72,20 @@ bool sameIgnoringCase(const char* a, const char* b) {
     return *a == *b;
 }
 
-template <size_t N>
-int lookUp(const Named (&table)[N], const char* name) {
-    for (const Named& n : table)
-        if (sameIgnoringCase(n.name, name)) return n.code;
-    return -1;
+// 0 with the code of name, 1 when the table has no such name.
+template <typename Code, size_t N>
+int lookUp(const Named<Code> (&table)[N], const char* name, Code* code) {
+    for (const Named<Code>& n : table) {
+        if (!sameIgnoringCase(n.name, name)) continue;
+        *code = n.code;
+        return 0;
+    }
+    return 1;
 }
 
-template <size_t N>
-const char* titleOf(const Named (&table)[N], int code) {
-    for (const Named& n : table)
+template <typename Code, size_t N>
+const char* titleOf(const Named<Code> (&table)[N], Code code) {
+    for (const Named<Code>& n : table)
         if (n.code == code) return n.name;
     return "unknown";
 }
@@ -116,11 +121,10 @@ int parseOption(int argc, char** argv, int* i, Request* r) {
         value = argv[++*i];
     }
     if (option == "--from") {
-        r->from = lookUp(FROM_NAMES, value.c_str());
-        if (r->from < 0) return usageError("unknown input format ", value.c_str());
+        if (lookUp(FROM_NAMES, value.c_str(), &r->from) != 0) return usageError("unknown input format ", value.c_str());
     } else if (option == "--to") {
-        r->to = lookUp(TO_NAMES, value.c_str());
-        if (r->to < 0) return usageError("unknown output format ", value.c_str());
+        if (lookUp(TO_NAMES, value.c_str(), &r->to) != 0) return usageError("unknown output format ", value.c_str());
+        r->toGiven = 1;
     } else if (option == "--raw") {
         if (parseRaw(value.c_str(), r->raw) != 0) return usageError("--raw wants HEADER,PIXELS,LINES,BANDS, not ", value.c_str());
         r->rawGiven = 1;
@@ -146,54 +150,34 @@ int parseArguments(int argc, char** argv, Request* r) {
     int wanted = std::strcmp(command, "info") == 0 ? 2 : std::strcmp(command, "convert") == 0 ? 3 : 0;
     if (wanted == 0) return usageError("unknown command ", command);
     if (r->positionalCount != wanted) return usageError(wanted == 2 ? "info takes one FILE" : "convert takes IN and OUT", "");
-    if (r->rawGiven && r->from == FROM_AUTO) r->from = LOAD_RAW;
+    if (r->rawGiven && r->from == LOAD_NONE) r->from = LOAD_RAW;
     if (r->rawGiven != (r->from == LOAD_RAW)) return usageError("--raw and --from raw go together", "");
-    if (wanted == 2 && r->to >= 0) return usageError("info takes no --to", "");
+    if (wanted == 2 && r->toGiven) return usageError("info takes no --to", "");
     return 0;
 }
 
-// OUT's format: --to, else its extension.
-int outputFormat(const Request& r) {
-    if (r.to >= 0) return r.to;
+// OUT's format: --to, else its extension; 1 when neither gives one.
+int outputFormat(const Request& r, SaveFormat* format) {
+    *format = r.to;
+    if (r.toGiven) return 0;
     const char* out = r.positional[2];
     const char* dot = std::strrchr(out, '.');
     const char* slash = std::strrchr(out, '/');
-    if (dot == nullptr || (slash != nullptr && dot < slash)) return -1;
-    return lookUp(EXTENSIONS, dot);
+    if (dot == nullptr || (slash != nullptr && dot < slash)) return 1;
+    return lookUp(EXTENSIONS, dot, format);
 }
 
-void freeBuffers() {
-    std::free(scratchBuffer);
-    scratchBuffer = nullptr;
-    for (auto& b : lineBuffers) std::free(b), b = nullptr;
-    for (auto& t : workTables) std::free(t), t = nullptr;
-}
-
-// The store, the window table and the shared buffers, as the shell has them.
-int startBatch() {
-    setBatchMode(1);
-    int failed = openStore(measureExtendedMemory()) != 0 || allocateWindowTable() != 0;
-    if (!failed) resetWindowSlots();
-    scratchBuffer = static_cast<uint8_t*>(std::calloc(SCRATCH_BUFFER_SIZE, 1));
-    failed |= scratchBuffer == nullptr;
-    for (auto& b : lineBuffers) {
-        b = static_cast<uint8_t*>(std::calloc(LINE_BUFFER_SIZE, 1));
-        failed |= b == nullptr;
+// The system's line for a status, and for input that is no regular file the
+// reason, which the message alone does not give.
+int reportFailure(CodecStatus status, const char* input) {
+    std::fprintf(stderr, "%s\n", codecMessage(status));
+    if (input != nullptr && platformPathExists(input)) {
+        int64_t length = 0;
+        std::FILE* file = platformOpenRegularFile(input, &length);
+        if (file == nullptr) std::fprintf(stderr, "velk-batch: %s: not a regular file\n", input);
+        else std::fclose(file);
     }
-    for (auto& t : workTables) {
-        t = static_cast<int32_t*>(std::calloc(WORK_TABLE_ENTRIES, sizeof(int32_t)));
-        failed |= t == nullptr;
-    }
-    if (failed) showMessage("ERROR... memory allocation failure.");
-    return failed;
-}
-
-void endBatch() {
-    if (windowRecord != nullptr)
-        for (int s = 0; s < MAX_WINDOWS; s++) closeWindowSlot(s);
-    freeBuffers();
-    freeWindowTable();
-    closeStore();
+    return 1;
 }
 
 void titleFromPath(const char* path, char* title) {
@@ -201,17 +185,13 @@ void titleFromPath(const char* path, char* title) {
     std::snprintf(title, sizeof(ImageWindow::title), "%s", slash ? slash + 1 : path);
 }
 
-// Reads the file into a new image window; 0 and the slot, or 1.
-int loadInput(const Request& r, const char* path, int32_t* slot, int* format) {
-    if (findFreeWindowSlot(slot) != 0) return 1;
-    ImageWindow& w = windowRecord[*slot];
+// Reads the file into the free slot's image window.
+CodecStatus loadInput(const Request& r, const char* path, int32_t slot, LoadFormat* format) {
+    ImageWindow& w = windowRecord[slot];
     w = ImageWindow{};
     titleFromPath(path, w.title);
-    *format = r.from == FROM_AUTO ? detectFormat(path) : r.from;
-    if (*format == 0) {
-        showMessage("ERROR... automatic file detection failed.");
-        return 1;
-    }
+    *format = r.from == LOAD_NONE ? detectFormat(path) : r.from;
+    if (*format == LOAD_NONE) return CODEC_DETECTION_FAILED;
     if (*format == LOAD_RAW) {
         w.bitsPerSample = 8;
         w.pixelsPerLine = r.raw[1];
@@ -220,35 +200,42 @@ int loadInput(const Request& r, const char* path, int32_t* slot, int* format) {
         w.colourKind = COLOURS_GREY;
         makeGreyRamp(w.colours);
     }
-    if (loadImage(path, &w, *format, r.raw[0]) != 0) return 1;
-    windowKind[*slot] = KIND_IMAGE;
-    bringSlotToFront(*slot);
-    return 0;
+    CodecStatus status = loadImage(path, &w, *format, r.raw[0]);
+    if (status != CODEC_OK) return status;
+    windowKind[slot] = KIND_IMAGE;
+    bringSlotToFront(slot);
+    return CODEC_OK;
 }
 
-void printInfo(const ImageWindow& w, int format) {
+void printInfo(const ImageWindow& w, LoadFormat format) {
     std::printf("format: %s\n", titleOf(FORMAT_TITLES, format));
     std::printf("size: %d x %d\n", w.pixelsPerLine, w.lineCount);
     std::printf("bands: %d\n", w.bandCount);
     std::printf("bits per sample: %d\n", w.bitsPerSample);
-    std::printf("colour kind: %d (%s)\n", w.colourKind, titleOf(COLOUR_KINDS, w.colourKind));
+    std::printf("colour kind: %d (%s)\n", w.colourKind, titleOf(COLOUR_KINDS, int{w.colourKind}));
 }
 
-int run(const Request& r) {
+int run(const Request& r, SaveFormat to) {
     int32_t slot = 0;
-    int format = 0;
-    if (loadInput(r, r.positional[1], &slot, &format) != 0) return 1;
+    LoadFormat format = LOAD_NONE;
+    if (findFreeWindowSlot(&slot) != 0) {
+        std::fputs("ERROR... cannot open any more windows.\n", stderr);
+        return 1;
+    }
+    CodecStatus status = loadInput(r, r.positional[1], slot, &format);
+    if (status != CODEC_OK) return reportFailure(status, r.positional[1]);
     if (r.positionalCount == 2) {
         printInfo(windowRecord[slot], format);
         return 0;
     }
-    return saveImageFile(r.positional[2], &windowRecord[slot], outputFormat(r));
+    status = saveImageFile(r.positional[2], &windowRecord[slot], to);
+    return status == CODEC_OK ? 0 : reportFailure(status, nullptr);
 }
 
 }  // namespace
 
 [[noreturn]] void hostCloseRequested() {
-    endBatch();
+    closeProgramState();
     std::exit(1);
 }
 
@@ -257,16 +244,17 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stdout);
         return 0;
     }
-    Request request{{nullptr, nullptr, nullptr}, 0, FROM_AUTO, -1, 0, {0, 0, 0, 0}};
+    Request request{{nullptr, nullptr, nullptr}, 0, LOAD_NONE, 0, SAVE_VELK, 0, {0, 0, 0, 0}};
     int status = parseArguments(argc, argv, &request);
     if (status != 0) return status;
-    if (request.positionalCount == 3 && outputFormat(request) < 0)
+    SaveFormat to = SAVE_VELK;
+    if (request.positionalCount == 3 && outputFormat(request, &to) != 0)
         return usageError("no output format for ", request.positional[2]);
-    if (startBatch() != 0) {
-        endBatch();
+    if (openProgramState(measureExtendedMemory()) != 0) {
+        std::fputs("ERROR... memory allocation failure.\n", stderr);
         return 1;
     }
-    status = run(request);
-    endBatch();
+    status = run(request, to);
+    closeProgramState();
     return status;
 }

@@ -9,8 +9,7 @@
 #include "commands/files/file_commands.h"
 #include "display/font.h"
 #include "display/palette.h"
-#include "formats/raw.h"
-#include "store/store.h"
+#include "formats/image_io.h"
 #include "ui/controls.h"
 #include "dialogs/message.h"
 #include "windows/image_window.h"
@@ -89,13 +88,10 @@ int importIntoNewWindow(const std::string& path, const char* name, const RawGeom
     window.colourKind = COLOURS_GREY;
     makeGreyRamp(window.colours);
     titleFromName(name, window.title);
-    int64_t size = static_cast<int64_t>(g.pixels) * g.lines * g.bands;
-    if (allocateImageMemory(size, &window.pixelStart, &window.pixelEnd) != 0) {
-        reportOutOfMemory();
-        closeWindowSlot(slot);
-        return 1;
-    }
-    if (readRawImage(path.c_str(), &window, g.header) != 0) {
+    hideCursor();   // while the reader works
+    CodecStatus status = loadImage(path.c_str(), &window, LOAD_RAW, g.header);
+    if (status != CODEC_OK) {
+        showMessage(codecMessage(status));
         closeWindowSlot(slot);
         return 1;
     }

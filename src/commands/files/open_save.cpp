@@ -78,7 +78,7 @@ constexpr const char* SAVE_EXTENSIONS[5] = {"VLK", "VLK", "GIF", "TIF", "IMG"};
 
 struct ExtensionFormat {
     const char* extension;
-    int format;
+    SaveFormat format;
 };
 constexpr ExtensionFormat PROPOSED_FORMATS[3] = {{"VLK", SAVE_VELK}, {"GIF", SAVE_GIF}, {"TIF", SAVE_TIFF}};
 
@@ -93,19 +93,21 @@ bool refusedCharacter(char c) {
     return c == '/' || c == '\\' || u < 32 || u == 127;
 }
 
-// A new window from the chosen file; 1 when it could not be made.
+// A new window from the chosen file; 1 when it could not be made. The
+// radio buttons after AUTO DETECT are the load formats in order.
 int openIntoNewWindow(const std::string& path, const char* name, int choice) {
     int32_t slot = 0;
     if (takeImageSlot(&slot) != 0) return 1;
     ImageWindow& window = windowRecord[slot];
     titleFromName(name, window.title);
-    int format = choice == 0 ? detectFormat(path.c_str()) : choice;
-    if (format == 0) {
-        showMessage("ERROR... automatic file detection failed.");
-        closeWindowSlot(slot);
-        return 1;
+    LoadFormat format = choice == 0 ? detectFormat(path.c_str()) : static_cast<LoadFormat>(choice);
+    CodecStatus status = CODEC_DETECTION_FAILED;
+    if (format != LOAD_NONE) {
+        hideCursor();   // while the reader works
+        status = loadImage(path.c_str(), &window, format, 0);
     }
-    if (loadImage(path.c_str(), &window, format, 0) != 0) {
+    if (status != CODEC_OK) {
+        showMessage(codecMessage(status));
         closeWindowSlot(slot);
         return 1;
     }
@@ -131,12 +133,13 @@ int confirmOverwrite() {
 // only once the new one is whole (saveImageFile writes beside it first). A
 // file the program may not read is still asked about: the rename would
 // replace it all the same.
-int saveImage(const std::string& path, int format) {
+int saveImage(const std::string& path, SaveFormat format) {
     if (platformPathExists(path) && confirmOverwrite() == 0) return 0;
     hideCursor();
-    int failed = saveImageFile(path.c_str(), &windowRecord[currentWindow], format);
+    CodecStatus status = saveImageFile(path.c_str(), &windowRecord[currentWindow], format);
+    if (status != CODEC_OK) showMessage(codecMessage(status));
     showCursor();
-    return failed;
+    return status != CODEC_OK;
 }
 
 void setSaveDefaults(DialogItem* items, const char* title) {
@@ -198,7 +201,7 @@ int saveTypedName(const DialogItem* items) {
         return 1;
     }
     int format = selectedInGroup(items, 1, SAVE_ITEMS);
-    return saveImage(hostPath, format < 0 ? SAVE_RAW : format);
+    return saveImage(hostPath, format < 0 ? SAVE_RAW : static_cast<SaveFormat>(format));
 }
 }  // namespace
 

@@ -10,13 +10,6 @@
 namespace {
 
 const Bytes GREY4 = table({0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255});
-const std::string COULD_NOT_READ = "ERROR... could not read image file.\n";
-
-Bytes grey256() {
-    Bytes t(768);
-    for (int i = 0; i < 768; i++) t[i] = static_cast<uint8_t>(i / 3);
-    return t;
-}
 
 struct Fixture {
     const char* name;
@@ -33,7 +26,7 @@ TEST_F(GifTest, HandMadeFilesReadWithTheirPixelsAndTables) {
         // clear, 1, 6 (the string being defined: 1 1), 1, end (4 bits: the
         // decoder has widened after defining 7).
         {"code size below the table's bits",
-         gifHeader("GIF87a", 2, 2, grey256()) + imageDescriptor(2, 2, 0, {}) + Bytes{2} +
+         gifHeader("GIF87a", 2, 2, greyRamp()) + imageDescriptor(2, 2, 0, {}) + Bytes{2} +
              subBlocks(packCodes({{4, 3}, {1, 3}, {6, 3}, {1, 3}, {5, 4}})) + Bytes{';'},
          2, 2, {1, 1, 1, 1}},
         // No clear code first: a decoder starts with a fresh table anyway.
@@ -43,7 +36,7 @@ TEST_F(GifTest, HandMadeFilesReadWithTheirPixelsAndTables) {
          3, 1, {2, 3, 2}},
         // Code size 11: the clear code is 2048 and codes start 12 bits wide.
         {"code size 11",
-         gifHeader("GIF87a", 2, 1, grey256()) + imageDescriptor(2, 1, 0, {}) + Bytes{11} +
+         gifHeader("GIF87a", 2, 1, greyRamp()) + imageDescriptor(2, 1, 0, {}) + Bytes{11} +
              subBlocks(packCodes({{2048, 12}, {7, 12}, {200, 12}, {2049, 12}})) + Bytes{';'},
          2, 1, {7, 200}},
         // Graphic control, comment and application extensions before the
@@ -65,9 +58,7 @@ TEST_F(GifTest, HandMadeFilesReadWithTheirPixelsAndTables) {
     for (const Fixture& c : cases) {
         SCOPED_TRACE(c.name);
         ImageWindow* window = freshWindow();
-        std::string messages;
-        ASSERT_EQ(loadGifBytes(c.file, window, &messages), 0);
-        EXPECT_EQ(messages, "");
+        ASSERT_EQ(loadGifBytes(c.file, window), CODEC_OK);
         EXPECT_EQ(window->pixelsPerLine, c.width);
         EXPECT_EQ(window->lineCount, c.lines);
         EXPECT_EQ(window->bandCount, 1);
@@ -85,7 +76,7 @@ TEST_F(GifTest, SmallTablesFillTheFirstEntriesAndLocalTablesWin) {
                  imageDescriptor(2, 2, 0, table({200, 0, 0, 0, 0, 200})) + literalStream({0, 1, 1, 0}, 2) + Bytes{';'};
     ImageWindow* window = freshWindow();
     std::memset(window->colours, 0x77, 768);
-    ASSERT_EQ(loadGifBytes(file, window), 0);
+    ASSERT_EQ(loadGifBytes(file, window), CODEC_OK);
     EXPECT_EQ(window->colourKind, COLOURS_OWN);
     EXPECT_TRUE(samplesOf(window) == Bytes({254, 1, 1, 254}));
     const uint8_t* c = window->colours;
@@ -95,12 +86,12 @@ TEST_F(GifTest, SmallTablesFillTheFirstEntriesAndLocalTablesWin) {
 }
 
 TEST_F(GifTest, WhiteAtZeroAndBlackAt255SwapInTableAndSamples) {
-    Bytes colours = grey256();
+    Bytes colours = greyRamp();
     std::reverse(colours.begin(), colours.end());   // entry 0 white, 255 black
     Bytes file = gifHeader("GIF87a", 4, 1, colours) + imageDescriptor(4, 1, 0, {}) +
                  literalStream({0, 255, 9, 0}, 8) + Bytes{';'};
     ImageWindow* window = freshWindow();
-    ASSERT_EQ(loadGifBytes(file, window), 0);
+    ASSERT_EQ(loadGifBytes(file, window), CODEC_OK);
     EXPECT_TRUE(samplesOf(window) == Bytes({255, 0, 9, 255}));
     EXPECT_TRUE(Bytes(window->colours, window->colours + 3) == Bytes({0, 0, 0}));
     EXPECT_TRUE(Bytes(window->colours + 765, window->colours + 768) == Bytes({255, 255, 255}));
@@ -109,7 +100,7 @@ TEST_F(GifTest, WhiteAtZeroAndBlackAt255SwapInTableAndSamples) {
 TEST_F(GifTest, AFileWithoutTablesReadsGrey) {
     Bytes file = gifHeader("GIF87a", 2, 1, {}) + imageDescriptor(2, 1, 0, {}) + literalStream({1, 200}, 8) + Bytes{';'};
     ImageWindow* window = freshWindow();
-    ASSERT_EQ(loadGifBytes(file, window), 0);
+    ASSERT_EQ(loadGifBytes(file, window), CODEC_OK);
     EXPECT_EQ(window->colourKind, COLOURS_GREY);
     EXPECT_TRUE(samplesOf(window) == Bytes({1, 200}));
     EXPECT_EQ(window->colours[3 * 200 + 1], 200);
@@ -135,10 +126,10 @@ TEST_F(GifTest, InterlacedRowsLandInPassOrderForEveryHeight) {
         const int32_t width = 3;
         Bytes pixels;
         for (int32_t k = 0; k < c.lines; k++) pixels.insert(pixels.end(), width, static_cast<uint8_t>(k + 1));
-        Bytes file = gifHeader("GIF87a", width, c.lines, grey256()) + imageDescriptor(width, c.lines, 1, {}) +
+        Bytes file = gifHeader("GIF87a", width, c.lines, greyRamp()) + imageDescriptor(width, c.lines, 1, {}) +
                      literalStream(pixels, 8) + Bytes{';'};
         ImageWindow* window = freshWindow();
-        ASSERT_EQ(loadGifBytes(file, window), 0);
+        ASSERT_EQ(loadGifBytes(file, window), CODEC_OK);
         Bytes expected;
         for (uint8_t k : c.fileRowOfImageRow) expected.insert(expected.end(), width, static_cast<uint8_t>(k + 1));
         EXPECT_TRUE(samplesOf(window) == expected);
@@ -166,9 +157,7 @@ TEST_F(GifTest, DataEndingEarlyKeepsWhatWasReadAndZerosTheRest) {
     for (const Cut& c : cuts) {
         SCOPED_TRACE(c.name);
         ImageWindow* window = freshWindow();
-        std::string messages;
-        ASSERT_EQ(loadGifBytes(c.file, window, &messages), 0);
-        EXPECT_EQ(messages, "");
+        ASSERT_EQ(loadGifBytes(c.file, window), CODEC_OK);
         Bytes expected(60, 0);
         std::copy(pixels.begin(), pixels.begin() + static_cast<long>(c.pixelsKept), expected.begin());
         EXPECT_TRUE(samplesOf(window) == expected);
@@ -177,7 +166,7 @@ TEST_F(GifTest, DataEndingEarlyKeepsWhatWasReadAndZerosTheRest) {
     Bytes interlaced = gifHeader("GIF87a", 6, 10, GREY4) + imageDescriptor(6, 10, 1, {}) +
                        Bytes(stream.begin(), stream.begin() + 2 + 9);
     ImageWindow* window = freshWindow();
-    ASSERT_EQ(loadGifBytes(interlaced, window), 0);
+    ASSERT_EQ(loadGifBytes(interlaced, window), CODEC_OK);
     Bytes expected(60, 0);
     std::copy(pixels.begin(), pixels.begin() + 6, expected.begin());   // file row 0 -> row 0
     expected[8 * 6] = pixels[6];                                       // file row 1 -> row 8, one pixel
@@ -215,17 +204,13 @@ TEST_F(GifTest, MalformedFilesFailOnceAndLeaveNoBlock) {
         SCOPED_TRACE(name);
         int32_t before = storeNext;
         ImageWindow* window = freshWindow();
-        std::string messages;
-        EXPECT_EQ(loadGifBytes(file, window, &messages), 1);
-        EXPECT_EQ(messages, COULD_NOT_READ);
+        EXPECT_EQ(loadGifBytes(file, window), CODEC_COULD_NOT_READ);
         EXPECT_EQ(storeNext, before);
         EXPECT_EQ(window->pixelStart, 0);
         EXPECT_EQ(window->pixelEnd, 0);
     }
     ImageWindow* window = freshWindow();
-    std::string messages;
-    EXPECT_EQ(loadGif(path("no such file.gif"), window, &messages), 1);
-    EXPECT_EQ(messages, COULD_NOT_READ);
+    EXPECT_EQ(loadGif(path("no such file.gif"), window), CODEC_COULD_NOT_READ);
 }
 
 TEST_F(GifTest, AnImageTheStoreCannotHoldSaysSoAndLeavesNoBlock) {
@@ -233,9 +218,7 @@ TEST_F(GifTest, AnImageTheStoreCannotHoldSaysSoAndLeavesNoBlock) {
     Bytes file = gifHeader("GIF87a", 100, 100, GREY4) + imageDescriptor(100, 100, 0, {}) +
                  literalStream(Bytes(10000, 1), 2) + Bytes{';'};
     ImageWindow* window = freshWindow();
-    std::string messages;
-    EXPECT_EQ(loadGifBytes(file, window, &messages), 1);
-    EXPECT_EQ(messages, "ERROR... insufficient memory to perform task.\n");
+    EXPECT_EQ(loadGifBytes(file, window), CODEC_NO_MEMORY);
     EXPECT_EQ(storeNext, STORE_BASE);
     EXPECT_EQ(window->pixelStart, 0);
 }

@@ -10,21 +10,28 @@
 #include "formats/velk.h"
 #include "store/store.h"
 #include "test_support.h"
-#include "store/shared_buffers.h"
 
 namespace {
 
 uint16_t word(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
 struct VelkTest : FormatTest {
-    // Reads path into a fresh window; the reader's result.
-    int load(const std::string& file, ImageWindow** window) {
+    // Reads path into a fresh window; the reader's status.
+    CodecStatus load(const std::string& file, ImageWindow** window) {
         *window = freshWindow();
         return readVelkImage(file.c_str(), *window);
     }
+    // Writes with writeVelkImage; the writer's status.
+    CodecStatus saveVelk(const std::string& file, const ImageWindow* window, int compressed) {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        CodecStatus status = writeVelkImage(f, window, compressed);
+        std::fclose(f);
+        return status;
+    }
     void expectRoundTrip(const ImageWindow* saved, const std::string& file) {
         ImageWindow* back = nullptr;
-        ASSERT_EQ(load(file, &back), 0);
+        ASSERT_EQ(load(file, &back), CODEC_OK);
         EXPECT_EQ(back->pixelsPerLine, saved->pixelsPerLine);
         EXPECT_EQ(back->lineCount, saved->lineCount);
         EXPECT_EQ(back->bandCount, saved->bandCount);
@@ -83,7 +90,7 @@ TEST_F(VelkTest, RawAndCodedRoundTripsKeepEveryBandAndTheTable) {
         ImageWindow* w = makeImage(image.width, image.lines, image.bands, image.samples);
         for (int compressed = 0; compressed <= 1; compressed++) {
             std::string file = path(std::string(image.name) + (compressed ? ".coded" : ".raw"));
-            ASSERT_EQ(saveVelk(file, w, compressed), 0);
+            ASSERT_EQ(saveVelk(file, w, compressed), CODEC_OK);
             Bytes bytes = readFile(file);
             EXPECT_EQ(word(bytes, 6), compressed ? image.compression : 0);
             if (word(bytes, 6) == 0) {
@@ -122,11 +129,11 @@ TEST_F(VelkTest, CodedBytesMatchAnIndependentCoder) {
         ImageWindow* w = makeImage(c.width, c.lines, c.bands, c.samples);
         w->bitsPerSample = c.bits;
         std::string raw = path("in.vlk"), expected = path("expected.vlk"), ours = path("ours.vlk");
-        ASSERT_EQ(saveVelk(raw, w, 0), 0);
-        ASSERT_EQ(runCommand("/usr/bin/python3 " VELK_SOURCE_DIR "/tests/formats_velk/velk_reference.py " + raw +
+        ASSERT_EQ(saveVelk(raw, w, 0), CODEC_OK);
+        ASSERT_EQ(runCommand("/usr/bin/python3 " VELK_SOURCE_DIR "/tests/formats/velk/velk_reference.py " + raw +
                              " " + expected),
                   0);
-        ASSERT_EQ(saveVelk(ours, w, 1), 0);
+        ASSERT_EQ(saveVelk(ours, w, 1), CODEC_OK);
         Bytes mine = readFile(ours), theirs = readFile(expected);
         ASSERT_EQ(mine.size(), theirs.size());
         EXPECT_TRUE(mine == theirs);
@@ -170,12 +177,12 @@ TEST_F(VelkTest, RandomImagesMatchTheSecondCoder) {
         int32_t bands = 1 + static_cast<int32_t>(random() % 3);
         ImageWindow* w = makeImage(width, lines, bands, randomImage(&random, int64_t{width} * lines * bands));
         std::string raw = path("in" + std::to_string(i) + ".vlk"), coded = path("ours" + std::to_string(i) + ".vlk");
-        ASSERT_EQ(saveVelk(raw, w, 0), 0);
-        ASSERT_EQ(saveVelk(coded, w, 1), 0);
+        ASSERT_EQ(saveVelk(raw, w, 0), CODEC_OK);
+        ASSERT_EQ(saveVelk(coded, w, 1), CODEC_OK);
         arguments += " " + raw + " " + path("expected" + std::to_string(i) + ".vlk");
         closeWindowSlot(0);
     }
-    ASSERT_EQ(runCommand("/usr/bin/python3 " VELK_SOURCE_DIR "/tests/formats_velk/velk_reference.py" + arguments), 0);
+    ASSERT_EQ(runCommand("/usr/bin/python3 " VELK_SOURCE_DIR "/tests/formats/velk/velk_reference.py" + arguments), 0);
     std::set<std::pair<int, int>> widths;
     for (int i = 0; i < IMAGES; i++) {
         Bytes mine = readFile(path("ours" + std::to_string(i) + ".vlk"));
@@ -222,7 +229,7 @@ TEST_F(VelkTest, CodedFilesHaveTheHandWorkedBytes) {
         SCOPED_TRACE(f.name);
         ImageWindow* w = makeImage(f.width, f.lines, 1, f.samples);
         std::string file = path("fixture.vlk");
-        ASSERT_EQ(saveVelk(file, w, 1), 0);
+        ASSERT_EQ(saveVelk(file, w, 1), CODEC_OK);
         Bytes b = readFile(file);
         const Bytes header = {
             'V', 'E', 'L', 'K',                                            // signature
@@ -253,7 +260,7 @@ TEST_F(VelkTest, CodedFilesHaveTheHandWorkedBytes) {
 TEST_F(VelkTest, LargeNoisyImageFallsBackToRaw) {
     ImageWindow* w = makeImage(4096, 4096, 1, noise(4096 * 4096, 21));
     std::string file = path("noise.vlk");
-    ASSERT_EQ(saveVelk(file, w, 1), 0);
+    ASSERT_EQ(saveVelk(file, w, 1), CODEC_OK);
     Bytes b = readFile(file);
     EXPECT_EQ(word(b, 6), 0);
     EXPECT_EQ(b.size(), 1024u + 4096 * 4096);
@@ -263,7 +270,7 @@ TEST_F(VelkTest, ReservedBytesSignatureAndVersionAreIgnored) {
     ImageWindow* w = makeImage(5, 3, 1, photoLike(5, 3, 1, 22));
     for (int compressed = 0; compressed <= 1; compressed++) {
         std::string file = path("reserved.vlk");
-        ASSERT_EQ(saveVelk(file, w, compressed), 0);
+        ASSERT_EQ(saveVelk(file, w, compressed), CODEC_OK);
         Bytes b = readFile(file);
         std::memcpy(b.data(), "ABCD\x07\x00", 6);
         std::fill(b.begin() + 16, b.begin() + 256, 0xAA);
@@ -283,9 +290,7 @@ TEST_F(VelkTest, SizesAbove32767AreRefusedBeforeAnythingIsWritten) {
         w.bandCount = s[2];
         for (int compressed = 0; compressed <= 1; compressed++) {
             std::string file = path("big.vlk");
-            testing::internal::CaptureStderr();
-            EXPECT_EQ(saveVelk(file, &w, compressed), 1);
-            EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR... image size too large.\n");
+            EXPECT_EQ(saveVelk(file, &w, compressed), CODEC_TOO_LARGE);
             EXPECT_EQ(readFile(file).size(), 0u);
         }
     }
@@ -298,19 +303,18 @@ TEST_F(VelkTest, WriteErrorsAreFailures) {
         for (int compressed = 0; compressed <= 1; compressed++) {
             std::FILE* f = std::fopen("/dev/full", "wb");
             ASSERT_NE(f, nullptr);
-            EXPECT_EQ(writeVelkImage(f, w, compressed), 1);
-            EXPECT_TRUE(std::ferror(f));
+            EXPECT_EQ(writeVelkImage(f, w, compressed), CODEC_COULD_NOT_WRITE);
             std::fclose(f);
         }
     }
 }
 
-// Every way a file can fail: one message, no block, the store as it was.
+// Every way a file can fail: its status, no block, the store as it was.
 TEST_F(VelkTest, MalformedFilesFailCleanly) {
     ImageWindow* w = makeImage(16, 8, 1, photoLike(16, 8, 1, 24));
     std::string raw = path("good.raw.vlk"), coded = path("good.coded.vlk");
-    ASSERT_EQ(saveVelk(raw, w, 0), 0);
-    ASSERT_EQ(saveVelk(coded, w, 1), 0);
+    ASSERT_EQ(saveVelk(raw, w, 0), CODEC_OK);
+    ASSERT_EQ(saveVelk(coded, w, 1), CODEC_OK);
     const Bytes rawBytes = readFile(raw), codedBytes = readFile(coded);
     ASSERT_EQ(word(codedBytes, 6), 1);
     struct Damage {
@@ -345,30 +349,24 @@ TEST_F(VelkTest, MalformedFilesFailCleanly) {
         if (d.keep != 0) b.resize(d.keep == 1 ? 0 : d.keep);
         writeFile(path("bad.vlk"), b);
         ImageWindow* back = nullptr;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(load(path("bad.vlk"), &back), 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR... could not read image file.\n");
+        EXPECT_EQ(load(path("bad.vlk"), &back), CODEC_COULD_NOT_READ);
         EXPECT_EQ(back->pixelStart, 0);
         EXPECT_EQ(storeNext, before);
         closeWindowSlot(1);
     }
     ImageWindow* back = nullptr;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(load(path("missing.vlk"), &back), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR... could not read image file.\n");
+    EXPECT_EQ(load(path("missing.vlk"), &back), CODEC_COULD_NOT_READ);
 }
 
 TEST_F(VelkTest, ABlockTheStoreCannotHoldIsRefused) {
     ImageWindow* w = makeImage(200, 100, 1, photoLike(200, 100, 1, 25));
     std::string raw = path("raw.vlk"), coded = path("coded.vlk");
-    ASSERT_EQ(saveVelk(raw, w, 0), 0);
-    ASSERT_EQ(saveVelk(coded, w, 1), 0);
+    ASSERT_EQ(saveVelk(raw, w, 0), CODEC_OK);
+    ASSERT_EQ(saveVelk(coded, w, 1), CODEC_OK);
     resizeStore(10000);
     for (const std::string& file : {raw, coded}) {
         ImageWindow* back = nullptr;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(load(file, &back), 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR... insufficient memory to perform task.\n");
+        EXPECT_EQ(load(file, &back), CODEC_NO_MEMORY);
         EXPECT_EQ(back->pixelStart, 0);
         EXPECT_EQ(storeNext, STORE_BASE);
         closeWindowSlot(0);
@@ -392,15 +390,13 @@ TEST_F(VelkTest, TruncatedPixelDataGivesWhatWasThereThenZeros) {
         for (int compressed = 0; compressed <= 1; compressed++) {
             SCOPED_TRACE(std::string(c.name) + (compressed ? " coded" : " raw"));
             std::string file = path("cut.vlk");
-            ASSERT_EQ(saveVelk(file, w, compressed), 0);
+            ASSERT_EQ(saveVelk(file, w, compressed), CODEC_OK);
             Bytes b = readFile(file);
             size_t data = compressed ? 2051 : 1024;
             b.resize(data + (b.size() - data) / 2);
             writeFile(file, b);
             ImageWindow* back = nullptr;
-            testing::internal::CaptureStderr();
-            ASSERT_EQ(load(file, &back), 0);
-            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            ASSERT_EQ(load(file, &back), CODEC_OK);
             Bytes got = samplesOf(back);
             ASSERT_EQ(got.size(), c.samples.size());
             size_t same = 0;
@@ -422,7 +418,7 @@ TEST_F(VelkTest, TruncatedPixelDataGivesWhatWasThereThenZeros) {
 TEST_F(VelkTest, NonsenseStreamsStayInBounds) {
     ImageWindow* w = makeImage(2000, 1000, 1, photoLike(2000, 1000, 1, 28));
     std::string file = path("nonsense.vlk");
-    ASSERT_EQ(saveVelk(file, w, 1), 0);
+    ASSERT_EQ(saveVelk(file, w, 1), CODEC_OK);
     Bytes base = readFile(file);
     base.resize(2051);
     struct Case {
@@ -438,7 +434,7 @@ TEST_F(VelkTest, NonsenseStreamsStayInBounds) {
         b.insert(b.end(), c.ones, 0xFF);
         writeFile(file, b);
         ImageWindow* back = nullptr;
-        ASSERT_EQ(load(file, &back), 0);
+        ASSERT_EQ(load(file, &back), CODEC_OK);
         Bytes got = samplesOf(back);
         ASSERT_EQ(got.size(), 2000000u);
         EXPECT_EQ(got[0], base[2050]);
@@ -455,14 +451,13 @@ TEST_F(VelkTest, FuzzedFilesNeverEscapeTheBlock) {
     for (const Bytes& image : images) {
         ImageWindow* w = makeImage(40, 25, 2, image);
         for (int compressed = 0; compressed <= 1; compressed++) {
-            ASSERT_EQ(saveVelk(path("seed.vlk"), w, compressed), 0);
+            ASSERT_EQ(saveVelk(path("seed.vlk"), w, compressed), CODEC_OK);
             seeds.push_back(readFile(path("seed.vlk")));
         }
         closeWindowSlot(0);
     }
     std::mt19937 random(33);
     std::string file = path("fuzz.vlk");
-    testing::internal::CaptureStderr();
     for (int round = 0; round < 4000; round++) {
         Bytes b = seeds[random() % seeds.size()];
         int edits = 1 + static_cast<int>(random() % 6);
@@ -480,17 +475,17 @@ TEST_F(VelkTest, FuzzedFilesNeverEscapeTheBlock) {
         }
         writeFile(file, b);
         ImageWindow* back = nullptr;
-        int status = load(file, &back);
-        if (status == 0) {
+        CodecStatus status = load(file, &back);
+        if (status == CODEC_OK) {
             int64_t size = int64_t{back->pixelsPerLine} * back->lineCount * back->bandCount;
             ASSERT_EQ(back->pixelEnd - back->pixelStart, size);
         } else {
+            ASSERT_TRUE(status == CODEC_COULD_NOT_READ || status == CODEC_NO_MEMORY) << round << ": " << status;
             ASSERT_EQ(back->pixelStart, 0);
         }
         closeWindowSlot(0);
         ASSERT_EQ(storeNext, STORE_BASE);
     }
-    testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

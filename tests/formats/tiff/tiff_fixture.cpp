@@ -7,22 +7,9 @@
 
 #include "formats/tiff.h"
 #include "store/store.h"
-#include "dialogs/message.h"
 
-void TiffTest::SetUp() {
-    setBatchMode(1);
-    ASSERT_EQ(allocateWindowTable(), 0);
-    resetWindowSlots();
-    ASSERT_EQ(openStore(STORE_BASE + (256 << 20)), 0);
-}
-
-void TiffTest::TearDown() {
-    closeStore();
-    freeWindowTable();
-}
-
-ImageWindow makeImage(int32_t width, int32_t lines, int32_t bands, int16_t colourKind,
-                      uint8_t (*sample)(int32_t, int32_t, int32_t)) {
+ImageWindow makeSampledImage(int32_t width, int32_t lines, int32_t bands, int16_t colourKind,
+                             uint8_t (*sample)(int32_t, int32_t, int32_t)) {
     ImageWindow w{};
     w.bitsPerSample = 8;
     w.pixelsPerLine = width;
@@ -47,19 +34,17 @@ void releaseImage(ImageWindow* window) {
     window->pixelStart = window->pixelEnd = 0;
 }
 
-int writeTiffFile(const std::string& path, const ImageWindow& window) {
+CodecStatus writeTiffFile(const std::string& path, const ImageWindow& window) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr);
-    int status = writeTiffImage(file, &window);
-    if (std::fclose(file) != 0) status = 1;
+    CodecStatus status = writeTiffImage(file, &window);
+    if (std::fclose(file) != 0 && status == CODEC_OK) status = CODEC_COULD_NOT_WRITE;
     return status;
 }
 
 ReadResult readTiffFile(const std::string& path) {
     ReadResult r{};
-    testing::internal::CaptureStderr();
     r.status = readTiffImage(path.c_str(), &r.window);
-    r.messages = testing::internal::GetCapturedStderr();
     return r;
 }
 

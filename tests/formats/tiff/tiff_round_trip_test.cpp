@@ -51,14 +51,13 @@ TEST_F(TiffTest, EveryBandAndOneBandsTableComeBackAndLibtiffHasNothingToSay) {
     std::string dir = makeTestDirectory("tiff");
     for (const RoundTrip& c : ROUND_TRIPS) {
         SCOPED_TRACE(c.name);
-        ImageWindow w = makeImage(c.width, c.lines, c.bands, c.colourKind, photoSample);
+        ImageWindow w = makeSampledImage(c.width, c.lines, c.bands, c.colourKind, photoSample);
         setColours(&w);
         std::string path = dir + "/" + c.name + ".tif";
-        ASSERT_EQ(writeTiffFile(path, w), 0);
+        ASSERT_EQ(writeTiffFile(path, w), CODEC_OK);
 
         ReadResult r = readTiffFile(path);
-        ASSERT_EQ(r.status, 0) << r.messages;
-        EXPECT_EQ(r.messages, "");
+        ASSERT_EQ(r.status, CODEC_OK);
         EXPECT_EQ(r.window.pixelsPerLine, c.width);
         EXPECT_EQ(r.window.lineCount, c.lines);
         EXPECT_EQ(r.window.bandCount, c.bands);
@@ -91,8 +90,8 @@ TEST_F(TiffTest, EveryBandAndOneBandsTableComeBackAndLibtiffHasNothingToSay) {
 
 TEST_F(TiffTest, LayoutIsBaselineIntelPlanarOneStripPerBand) {
     std::string dir = makeTestDirectory("tiff");
-    ImageWindow w = makeImage(5, 3, 3, COLOURS_GREY, photoSample);
-    ASSERT_EQ(writeTiffFile(dir + "/rgb.tif", w), 0);
+    ImageWindow w = makeSampledImage(5, 3, 3, COLOURS_GREY, photoSample);
+    ASSERT_EQ(writeTiffFile(dir + "/rgb.tif", w), CODEC_OK);
     Bytes f = readFile(dir + "/rgb.tif");
     ASSERT_GE(f.size(), 8u + 45u);
     EXPECT_EQ(f[0], 'I');
@@ -116,23 +115,18 @@ TEST_F(TiffTest, LayoutIsBaselineIntelPlanarOneStripPerBand) {
 TEST_F(TiffTest, SizesTheFormatCannotHoldAreRefusedBeforeWriting) {
     std::string dir = makeTestDirectory("tiff");
     // SamplesPerPixel is a SHORT.
-    ImageWindow w = makeImage(1, 1, 65536, COLOURS_GREY, photoSample);
+    ImageWindow w = makeSampledImage(1, 1, 65536, COLOURS_GREY, photoSample);
     std::string path = dir + "/bands.tif";
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(writeTiffFile(path, w), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR... image size too large.\n");
+    EXPECT_EQ(writeTiffFile(path, w), CODEC_TOO_LARGE);
     EXPECT_EQ(readFile(path).size(), 0u);
     releaseImage(&w);
 }
 
-TEST_F(TiffTest, AFullDiskIsAFailureWithTheStreamsErrorSet) {
-    ImageWindow w = makeImage(64, 64, 1, COLOURS_GREY, photoSample);
+TEST_F(TiffTest, AFullDiskIsAWriteFailure) {
+    ImageWindow w = makeSampledImage(64, 64, 1, COLOURS_GREY, photoSample);
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(writeTiffImage(full, &w), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_NE(std::ferror(full), 0);
+    EXPECT_EQ(writeTiffImage(full, &w), CODEC_COULD_NOT_WRITE);
     std::fclose(full);
     releaseImage(&w);
 }

@@ -1,38 +1,29 @@
 #include "format_fixture.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
-#include "store/shared_buffers.h"
-#include "formats/velk.h"
+#include "app/program_state.h"
 #include "store/store.h"
-#include "test_support.h"
-#include "dialogs/message.h"
+
+namespace {
+
+constexpr int64_t STORE_BYTES = int64_t{320} << 20;
+
+uint32_t nextRandom(uint32_t* state) {
+    *state = *state * 1664525u + 1013904223u;
+    return *state >> 8;
+}
+
+}  // namespace
 
 void FormatTest::SetUp() {
-    ASSERT_EQ(allocateWindowTable(), 0);
-    resetWindowSlots();
-    resizeStore(int64_t{1} << 28);
-    scratchBuffer = static_cast<uint8_t*>(std::calloc(SCRATCH_BUFFER_SIZE, 1));
-    for (auto& b : lineBuffers) b = static_cast<uint8_t*>(std::calloc(LINE_BUFFER_SIZE, 1));
-    for (auto& t : workTables) t = static_cast<int32_t*>(std::calloc(WORK_TABLE_ENTRIES, sizeof(int32_t)));
-    setBatchMode(1);
+    ASSERT_EQ(openProgramState(static_cast<int32_t>(STORE_BASE + STORE_BYTES)), 0);
+    resetProgressRecord();
     dir = makeTestDirectory("files");
 }
 
-void FormatTest::TearDown() {
-    for (int s = 0; s < MAX_WINDOWS; s++) closeWindowSlot(s);
-    std::free(scratchBuffer);
-    scratchBuffer = nullptr;
-    for (auto& b : lineBuffers) std::free(b), b = nullptr;
-    for (auto& t : workTables) std::free(t), t = nullptr;
-    closeStore();
-    freeWindowTable();
-}
+void FormatTest::TearDown() { closeProgramState(); }
 
 void FormatTest::resizeStore(int64_t bytes) {
     for (int s = 0; s < MAX_WINDOWS; s++) closeWindowSlot(s);
@@ -41,7 +32,8 @@ void FormatTest::resizeStore(int64_t bytes) {
 
 ImageWindow* FormatTest::freshWindow() {
     int32_t slot = -1;
-    if (findFreeWindowSlot(&slot) != 0) return nullptr;
+    EXPECT_EQ(findFreeWindowSlot(&slot), 0);
+    if (slot < 0) return nullptr;
     // Taken at once, so the next call finds another slot.
     windowKind[slot] = KIND_IMAGE;
     windowStamp[slot] = nextFrontStamp();
@@ -50,14 +42,16 @@ ImageWindow* FormatTest::freshWindow() {
     return w;
 }
 
-ImageWindow* FormatTest::makeImage(int32_t width, int32_t lines, int32_t bands, const Bytes& samples) {
+ImageWindow* FormatTest::makeImage(int32_t width, int32_t lines, int32_t bands, const Bytes& samples,
+                                   const Bytes& colours) {
     ImageWindow* w = freshWindow();
     w->bitsPerSample = 8;
     w->pixelsPerLine = width;
     w->lineCount = lines;
     w->bandCount = bands;
     w->colourKind = COLOURS_OWN;
-    for (int i = 0; i < 768; i++) w->colours[i] = static_cast<uint8_t>(i * 7 + i / 3);
+    if (colours.size() == sizeof w->colours) std::memcpy(w->colours, colours.data(), sizeof w->colours);
+    else for (int i = 0; i < COLOUR_TABLE_BYTES; i++) w->colours[i] = static_cast<uint8_t>(i * 7 + i / 3);
     std::snprintf(w->title, sizeof w->title, "test");
     int64_t size = int64_t{width} * lines * bands;
     EXPECT_EQ(static_cast<int64_t>(samples.size()), size);
@@ -66,28 +60,17 @@ ImageWindow* FormatTest::makeImage(int32_t width, int32_t lines, int32_t bands, 
     return w;
 }
 
-Bytes FormatTest::samplesOf(const ImageWindow* w) {
+Bytes samplesOf(const ImageWindow* w) {
     if (w->pixelStart == 0) return {};
     const uint8_t* p = storeBytes(w->pixelStart);
     return Bytes(p, p + (w->pixelEnd - w->pixelStart));
 }
 
-int FormatTest::saveVelk(const std::string& file, const ImageWindow* window, int compressed) {
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    int status = writeVelkImage(f, window, compressed);
-    std::fclose(f);
-    return status;
+Bytes greyRamp() {
+    Bytes t(COLOUR_TABLE_BYTES);
+    for (int i = 0; i < COLOUR_TABLE_BYTES; i++) t[i] = static_cast<uint8_t>(i / 3);
+    return t;
 }
-
-
-
-namespace {
-uint32_t nextRandom(uint32_t* state) {
-    *state = *state * 1664525u + 1013904223u;
-    return *state >> 8;
-}
-}  // namespace
 
 Bytes photoLike(int32_t width, int32_t lines, int32_t bands, uint32_t seed) {
     Bytes out;
@@ -105,8 +88,13 @@ Bytes photoLike(int32_t width, int32_t lines, int32_t bands, uint32_t seed) {
     return out;
 }
 
-Bytes noise(int64_t count, uint32_t seed) {
+Bytes noise(int64_t count, uint32_t seed, int range) {
     Bytes out(static_cast<size_t>(count));
-    for (auto& v : out) v = static_cast<uint8_t>(nextRandom(&seed));
+    for (auto& v : out) v = static_cast<uint8_t>(nextRandom(&seed) % static_cast<uint32_t>(range));
     return out;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }

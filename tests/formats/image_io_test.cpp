@@ -26,18 +26,18 @@ std::vector<std::string> listing(const std::string& dir) {
 TEST_F(ImageIoTest, DetectionGoesByTheFirstBytes) {
     struct Case {
         std::string start;
-        int format;
+        LoadFormat format;
     };
     const Case cases[] = {
         {"GIF89a", LOAD_GIF}, {"GIF", LOAD_GIF},        {std::string("II*\0", 4), LOAD_TIFF},
-        {"MM", LOAD_TIFF},    {"VELK\x64", LOAD_VELK}, {"VEL", 0},
-        {"GI", 0},            {"velk", 0},             {"", 0},
+        {"MM", LOAD_TIFF},    {"VELK\x64", LOAD_VELK}, {"VEL", LOAD_NONE},
+        {"GI", LOAD_NONE},    {"velk", LOAD_NONE},     {"", LOAD_NONE},
     };
     for (const Case& c : cases) {
         writeFile(path("probe"), Bytes(c.start.begin(), c.start.end()));
         EXPECT_EQ(detectFormat(path("probe").c_str()), c.format) << c.start;
     }
-    EXPECT_EQ(detectFormat(path("missing").c_str()), 0);
+    EXPECT_EQ(detectFormat(path("missing").c_str()), LOAD_NONE);
 }
 
 TEST_F(ImageIoTest, EveryFormatSavedLoadsBack) {
@@ -48,13 +48,14 @@ TEST_F(ImageIoTest, EveryFormatSavedLoadsBack) {
     ImageWindow* w = makeImage(70, 40, 1, samples);
     for (int i = 0; i < 256; i++) std::memset(w->colours + 3 * i, i, 3);
     const struct {
-        int save, load;
+        SaveFormat save;
+        LoadFormat load;
     } formats[] = {{SAVE_VELK, LOAD_VELK}, {SAVE_VELK_COMPRESSED, LOAD_VELK}, {SAVE_GIF, LOAD_GIF},
                    {SAVE_TIFF, LOAD_TIFF}, {SAVE_RAW, LOAD_RAW}};
     for (const auto& f : formats) {
         SCOPED_TRACE(f.save);
         std::string file = path("image." + std::to_string(f.save));
-        ASSERT_EQ(saveImageFile(file.c_str(), w, f.save), 0);
+        ASSERT_EQ(saveImageFile(file.c_str(), w, f.save), CODEC_OK);
         if (f.load != LOAD_RAW) {
             EXPECT_EQ(detectFormat(file.c_str()), f.load);
         }
@@ -62,26 +63,58 @@ TEST_F(ImageIoTest, EveryFormatSavedLoadsBack) {
         back->pixelsPerLine = 70;
         back->lineCount = 40;
         back->bandCount = 1;
-        ASSERT_EQ(loadImage(file.c_str(), back, f.load, 0), 0);
+        ASSERT_EQ(loadImage(file.c_str(), back, f.load, 0), CODEC_OK);
         EXPECT_TRUE(samplesOf(back) == samples);
         closeWindowSlot(1);
     }
     EXPECT_EQ(listing(dir).size(), 5u);
 }
 
+// However many lines and bands an image has, each reader and writer tells
+// the meter at most once per percent: 4000 bands of 1 x 4000 are a line a
+// sample.
+TEST_F(ImageIoTest, TheMeterMovesAtMostOncePerPercent) {
+    const int32_t side = 4000;
+    ImageWindow* w = makeImage(1, side, side, noise(int64_t{side} * side, 5, 2));
+    const struct {
+        SaveFormat save;
+        LoadFormat load;
+    } formats[] = {{SAVE_VELK, LOAD_VELK}, {SAVE_VELK_COMPRESSED, LOAD_VELK}, {SAVE_GIF, LOAD_GIF},
+                   {SAVE_TIFF, LOAD_TIFF}, {SAVE_RAW, LOAD_RAW}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.save);
+        std::string file = path("many." + std::to_string(f.save));
+        resetProgressRecord();
+        ASSERT_EQ(saveImageFile(file.c_str(), w, f.save), CODEC_OK);
+        ProgressRecord saved = progressRecord();
+        EXPECT_GE(saved.begins, 1);
+        EXPECT_EQ(saved.ends, saved.begins);
+        EXPECT_LE(saved.updates, 100 * saved.begins);
+        ImageWindow* back = freshWindow();
+        back->pixelsPerLine = 1;
+        back->lineCount = back->bandCount = side;
+        resetProgressRecord();
+        ASSERT_EQ(loadImage(file.c_str(), back, f.load, 0), CODEC_OK);
+        ProgressRecord loaded = progressRecord();
+        EXPECT_EQ(loaded.begins, 1);
+        EXPECT_EQ(loaded.ends, 1);
+        EXPECT_LE(loaded.updates, 100);
+        EXPECT_GT(loaded.updates, 0);
+        closeWindowSlot(1);
+    }
+}
+
 TEST_F(ImageIoTest, CodesOutsideTheTableLoadNothing) {
     ImageWindow* w = freshWindow();
-    EXPECT_EQ(loadImage(path("x").c_str(), w, 0, 0), 0);
-    EXPECT_EQ(loadImage(path("x").c_str(), w, 5, 0), 0);
+    EXPECT_EQ(loadImage(path("x").c_str(), w, LOAD_NONE, 0), CODEC_OK);
+    EXPECT_EQ(loadImage(path("x").c_str(), w, static_cast<LoadFormat>(5), 0), CODEC_OK);
     EXPECT_EQ(storeNext, STORE_BASE);
 }
 
 TEST_F(ImageIoTest, AFailedLoadReturnsItsBlock) {
     ImageWindow* w = freshWindow();
     w->pixelsPerLine = w->lineCount = w->bandCount = 10;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(loadImage(path("none.img").c_str(), w, LOAD_RAW, 0), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR... could not read image file.\n");
+    EXPECT_EQ(loadImage(path("none.img").c_str(), w, LOAD_RAW, 0), CODEC_COULD_NOT_READ);
     EXPECT_EQ(w->pixelStart, 0);
     EXPECT_EQ(w->pixelEnd, 0);
     EXPECT_EQ(storeNext, STORE_BASE);
@@ -106,10 +139,8 @@ TEST_F(FailedSave, AWriterThatRefusesLeavesTheOldFile) {
     w.bitsPerSample = 8;
     w.pixelsPerLine = 40000;
     w.lineCount = w.bandCount = 1;
-    for (int format : {SAVE_VELK, SAVE_VELK_COMPRESSED}) {
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(saveImageFile(target.c_str(), &w, format), 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR... image size too large.\n");
+    for (SaveFormat format : {SAVE_VELK, SAVE_VELK_COMPRESSED}) {
+        EXPECT_EQ(saveImageFile(target.c_str(), &w, format), CODEC_TOO_LARGE);
         expectUntouched();
     }
 }
@@ -123,29 +154,19 @@ TEST_F(FailedSave, AWriteErrorLeavesTheOldFile) {
     rlimit small = old;
     small.rlim_cur = 100000;
     setrlimit(RLIMIT_FSIZE, &small);
-    const int formats[] = {SAVE_VELK, SAVE_VELK_COMPRESSED, SAVE_GIF, SAVE_TIFF, SAVE_RAW};
+    const SaveFormat formats[] = {SAVE_VELK, SAVE_VELK_COMPRESSED, SAVE_GIF, SAVE_TIFF, SAVE_RAW};
     constexpr int COUNT = 5;
-    int results[COUNT];
-    std::string messages[COUNT];
-    for (int i = 0; i < COUNT; i++) {
-        testing::internal::CaptureStderr();
-        results[i] = saveImageFile(target.c_str(), w, formats[i]);
-        messages[i] = testing::internal::GetCapturedStderr();
-    }
+    CodecStatus results[COUNT];
+    for (int i = 0; i < COUNT; i++) results[i] = saveImageFile(target.c_str(), w, formats[i]);
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, previous);
-    for (int i = 0; i < COUNT; i++) {
-        EXPECT_EQ(results[i], 1) << formats[i];
-        EXPECT_EQ(messages[i], "ERROR... could not write file.\n") << formats[i];
-    }
+    for (int i = 0; i < COUNT; i++) EXPECT_EQ(results[i], CODEC_COULD_NOT_WRITE) << formats[i];
     expectUntouched();
 }
 
 TEST_F(FailedSave, ADirectoryThatCannotTakeTheFileIsReported) {
     ImageWindow* w = makeImage(4, 4, 1, Bytes(16, 1));
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(saveImageFile(path("no/such/dir.vlk").c_str(), w, SAVE_VELK), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR... could not create file.\n");
+    EXPECT_EQ(saveImageFile(path("no/such/dir.vlk").c_str(), w, SAVE_VELK), CODEC_COULD_NOT_CREATE);
     expectUntouched();
 }
 
@@ -154,7 +175,7 @@ TEST_F(ImageIoTest, ASaveReplacesTheTargetAndLeavesOthersAlone) {
     writeFile(target, Bytes{'o', 'l', 'd'});
     writeFile(path(".picture.img.tmp"), Bytes{'s', 't', 'a', 'l', 'e'});   // someone else's
     ImageWindow* w = makeImage(4, 4, 1, noise(16, 9));
-    ASSERT_EQ(saveImageFile(target.c_str(), w, SAVE_RAW), 0);
+    ASSERT_EQ(saveImageFile(target.c_str(), w, SAVE_RAW), CODEC_OK);
     EXPECT_TRUE(readFile(target) == samplesOf(w));
     EXPECT_TRUE(readFile(path(".picture.img.tmp")) == (Bytes{'s', 't', 'a', 'l', 'e'}));
     EXPECT_EQ(listing(dir).size(), 2u);
@@ -166,7 +187,7 @@ TEST_F(ImageIoTest, AReplacedFileKeepsItsPermissions) {
     writeFile(target, Bytes{'o', 'l', 'd'});
     auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write;
     fs::permissions(target, mode);
-    ASSERT_EQ(saveImageFile(target.c_str(), makeImage(4, 4, 1, noise(16, 3)), SAVE_RAW), 0);
+    ASSERT_EQ(saveImageFile(target.c_str(), makeImage(4, 4, 1, noise(16, 3)), SAVE_RAW), CODEC_OK);
     EXPECT_EQ(fs::status(target).permissions(), mode);
 }
 

@@ -10,83 +10,23 @@
 #include "formats/gif.h"
 #include "store/store.h"
 #include "test_support.h"
-#include "dialogs/message.h"
 
-void GifTest::SetUp() {
-    ASSERT_EQ(allocateWindowTable(), 0);
-    resetWindowSlots();
-    resizeStore(int64_t{320} << 20);
-    setBatchMode(1);
-    dir = makeTestDirectory("gif");
-}
-
-void GifTest::TearDown() {
-    for (int s = 0; s < MAX_WINDOWS; s++) closeWindowSlot(s);
-    closeStore();
-    freeWindowTable();
-}
-
-void GifTest::resizeStore(int64_t bytes) {
-    for (int s = 0; s < MAX_WINDOWS; s++) closeWindowSlot(s);
-    ASSERT_EQ(openStore(static_cast<int32_t>(STORE_BASE + bytes)), 0);
-}
-
-static ImageWindow* takeSlot() {
-    int32_t slot = -1;
-    EXPECT_EQ(findFreeWindowSlot(&slot), 0);
-    windowKind[slot] = KIND_IMAGE;
-    windowStamp[slot] = nextFrontStamp();
-    ImageWindow* window = &windowRecord[slot];
-    std::memset(window, 0, sizeof *window);
-    return window;
-}
-
-ImageWindow* GifTest::makeImage(int32_t width, int32_t lines, int32_t bands, const Bytes& samples,
-                                const Bytes& colours) {
-    ImageWindow* window = takeSlot();
-    window->bitsPerSample = 8;
-    window->pixelsPerLine = width;
-    window->lineCount = lines;
-    window->bandCount = bands;
-    window->colourKind = COLOURS_OWN;
-    std::memcpy(window->colours, colours.data(), 768);
-    std::snprintf(window->title, sizeof window->title, "test");
-    int64_t size = int64_t{width} * lines * bands;
-    EXPECT_EQ(static_cast<int64_t>(samples.size()), size);
-    EXPECT_EQ(allocateImageMemory(size, &window->pixelStart, &window->pixelEnd), 0);
-    std::memcpy(storeBytes(window->pixelStart), samples.data(), samples.size());
-    return window;
-}
-
-ImageWindow* GifTest::freshWindow() { return takeSlot(); }
-
-int GifTest::saveGif(const std::string& file, const ImageWindow* window) {
+CodecStatus GifTest::saveGif(const std::string& file, const ImageWindow* window) {
     std::FILE* f = std::fopen(file.c_str(), "wb");
     EXPECT_NE(f, nullptr);
-    int result = writeGifImage(f, window);
+    CodecStatus status = writeGifImage(f, window);
     EXPECT_EQ(std::fclose(f), 0);
-    return result;
+    return status;
 }
 
-int GifTest::loadGif(const std::string& file, ImageWindow* window, std::string* messages) {
-    testing::internal::CaptureStderr();
-    int result = readGifImage(file.c_str(), window);
-    std::string text = testing::internal::GetCapturedStderr();
-    if (messages != nullptr) *messages = text;
-    return result;
+CodecStatus GifTest::loadGif(const std::string& file, ImageWindow* window) {
+    return readGifImage(file.c_str(), window);
 }
 
-int GifTest::loadGifBytes(const Bytes& bytes, ImageWindow* window, std::string* messages) {
+CodecStatus GifTest::loadGifBytes(const Bytes& bytes, ImageWindow* window) {
     std::string file = path("fixture.gif");
     writeFile(file, bytes);
-    return loadGif(file, window, messages);
-}
-
-
-
-Bytes samplesOf(const ImageWindow* window) {
-    const uint8_t* p = storeBytes(window->pixelStart);
-    return Bytes(p, p + (window->pixelEnd - window->pixelStart));
+    return loadGif(file, window);
 }
 
 Bytes coloursOf(const ImageWindow* window) {
@@ -97,18 +37,12 @@ Bytes coloursOf(const ImageWindow* window) {
     return rgb;
 }
 
-Bytes greyRamp() {
-    Bytes t(768);
-    for (int i = 0; i < 768; i++) t[i] = static_cast<uint8_t>(i / 3);
-    return t;
-}
-
 static uint32_t nextRandom(uint32_t* state) {
     *state = *state * 1664525u + 1013904223u;
     return *state >> 8;
 }
 
-Bytes photoLike(int32_t width, int32_t lines, uint32_t seed) {
+Bytes gifPhotoLike(int32_t width, int32_t lines, uint32_t seed) {
     Bytes out(static_cast<size_t>(int64_t{width} * lines));
     uint32_t state = seed;
     for (int32_t y = 0; y < lines; y++) {
@@ -118,13 +52,6 @@ Bytes photoLike(int32_t width, int32_t lines, uint32_t seed) {
             out[static_cast<size_t>(int64_t{y} * width + x)] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
         }
     }
-    return out;
-}
-
-Bytes noise(int64_t count, uint32_t seed, int range) {
-    Bytes out(static_cast<size_t>(count));
-    uint32_t state = seed;
-    for (auto& b : out) b = static_cast<uint8_t>(nextRandom(&state) % static_cast<uint32_t>(range));
     return out;
 }
 
@@ -156,11 +83,6 @@ Bytes subBlocks(const Bytes& data, size_t blockSize) {
     }
     out.push_back(0);
     return out;
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 static uint8_t tableFlags(const Bytes& table) {

@@ -1,5 +1,5 @@
 // The reader on hand-made files: the package's first layout, the corners of
-// the format, and malformed files that must fail with one message and no
+// the format, and malformed files that must fail with their status and no
 // block left behind.
 #include <algorithm>
 #include <cstring>
@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr const char* BAD = "ERROR... could not read image file.\n";
-constexpr const char* UNSUPPORTED = "ERROR... unsupported TIFF file.\n";
-constexpr const char* NO_MEMORY = "ERROR... insufficient memory to perform task.\n";
+constexpr CodecStatus BAD = CODEC_COULD_NOT_READ;
+constexpr CodecStatus UNSUPPORTED = CODEC_UNSUPPORTED_TIFF;
+constexpr CodecStatus NO_MEMORY = CODEC_NO_MEMORY;
 
 // The package's first layout for 3 x 2 pixels, 2 bands: the header and
 // directory, the colours as three 256-byte planes at 98, the pixels at 866.
@@ -88,7 +88,7 @@ TEST_F(TiffTest, ThePackagesFirstLayoutReadsWithItsColours) {
     std::string path = makeTestDirectory("tiff") + "/old.tif";
     writeFile(path, oldLayoutFile());
     ReadResult r = readTiffFile(path);
-    ASSERT_EQ(r.status, 0) << r.messages;
+    ASSERT_EQ(r.status, CODEC_OK);
     EXPECT_EQ(r.window.pixelsPerLine, 3);
     EXPECT_EQ(r.window.lineCount, 2);
     EXPECT_EQ(r.window.bandCount, 2);
@@ -138,8 +138,7 @@ TEST_F(TiffTest, CornersOfTheFormatRead) {
         SCOPED_TRACE(c.name);
         writeFile(dir + "/corner.tif", c.file);
         ReadResult r = readTiffFile(dir + "/corner.tif");
-        ASSERT_EQ(r.status, 0) << r.messages;
-        EXPECT_EQ(r.messages, "");
+        ASSERT_EQ(r.status, CODEC_OK);
         EXPECT_EQ(r.window.pixelsPerLine, c.width);
         EXPECT_EQ(r.window.colourKind, COLOURS_GREY);
         EXPECT_TRUE(imageBytes(r.window) == c.pixels);
@@ -154,7 +153,7 @@ TEST_F(TiffTest, ChunkyWhiteIsZeroInvertsOnlyTheGreyBand) {
                          {273, 4, {FIXTURE_DATA_AT}}, {277, 3, {2}}, {279, 4, {4}}, {338, 3, {0}}},
                         {0, 7, 200, 9}));
     ReadResult r = readTiffFile(path);
-    ASSERT_EQ(r.status, 0) << r.messages;
+    ASSERT_EQ(r.status, CODEC_OK);
     EXPECT_TRUE(imageBytes(r.window) == (Bytes{255, 55, 7, 9}));
 }
 
@@ -162,7 +161,7 @@ TEST_F(TiffTest, MalformedAndUnsupportedFilesFailOnceAndLeaveNoBlock) {
     struct Case {
         const char* name;
         Bytes file;
-        const char* message;
+        CodecStatus status;
     };
     Bytes header = grey(greyEntries());
     Bytes notTiff = header, bigTiff = header, farIfd = header, cutIfd(header.begin(), header.begin() + 40);
@@ -213,12 +212,10 @@ TEST_F(TiffTest, MalformedAndUnsupportedFilesFailOnceAndLeaveNoBlock) {
         writeFile(dir + "/bad.tif", c.file);
         int32_t next = storeNext;
         ReadResult r = readTiffFile(dir + "/bad.tif");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.messages, c.message);
+        EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.window.pixelStart, 0);
         EXPECT_EQ(storeNext, next);
     }
     ReadResult missing = readTiffFile(dir + "/no such file.tif");
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.messages, BAD);
+    EXPECT_EQ(missing.status, BAD);
 }

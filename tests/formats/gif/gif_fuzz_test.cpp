@@ -1,6 +1,6 @@
 // A bounded mutation loop over the reader, run under the sanitizers: any
-// file either reads into a block of exactly its size or fails with one
-// message and no block.
+// file either reads into a block of exactly its size or fails with a
+// reader's status and no block.
 #include <cstring>
 
 #include "formats/gif.h"
@@ -56,7 +56,7 @@ TEST_F(GifTest, MutatedFilesNeverReachOutsideTheBlockOrTheTables) {
         Bytes samples;
     };
     const Seed written[] = {
-        {40, 30, 8, photoLike(40, 30, 1)},
+        {40, 30, 8, gifPhotoLike(40, 30, 1)},
         {33, 9, 1, noise(33 * 9, 2, 2)},
         {100, 60, 8, noise(100 * 60, 3)},   // fills the table several times
         {300, 2, 8, Bytes(600, 9)},          // long strings
@@ -64,7 +64,7 @@ TEST_F(GifTest, MutatedFilesNeverReachOutsideTheBlockOrTheTables) {
     for (const Seed& s : written) {
         ImageWindow* source = makeImage(s.width, s.lines, 1, s.samples, greyRamp());
         source->bitsPerSample = s.bits;
-        ASSERT_EQ(saveGif(path("seed.gif"), source), 0);
+        ASSERT_EQ(saveGif(path("seed.gif"), source), CODEC_OK);
         seeds.push_back(readFile(path("seed.gif")));
         closeWindowSlot(0);
     }
@@ -80,19 +80,14 @@ TEST_F(GifTest, MutatedFilesNeverReachOutsideTheBlockOrTheTables) {
         mutate(&file, &state);
         int32_t before = storeNext;
         ImageWindow* window = freshWindow();
-        std::string messages;
-        int result = loadGifBytes(file, window, &messages);
-        if (result == 0) {
-            ASSERT_EQ(messages, "") << i;
+        CodecStatus result = loadGifBytes(file, window);
+        if (result == CODEC_OK) {
             ASSERT_GT(window->pixelsPerLine, 0);
             ASSERT_GT(window->lineCount, 0);
             ASSERT_EQ(window->bandCount, 1);
             ASSERT_EQ(int64_t{window->pixelEnd} - window->pixelStart, int64_t{window->pixelsPerLine} * window->lineCount);
         } else {
-            ASSERT_EQ(result, 1);
-            ASSERT_TRUE(messages == "ERROR... could not read image file.\n" ||
-                        messages == "ERROR... insufficient memory to perform task.\n")
-                << i << ": " << messages;
+            ASSERT_TRUE(result == CODEC_COULD_NOT_READ || result == CODEC_NO_MEMORY) << i << ": " << result;
             ASSERT_EQ(storeNext, before);
             ASSERT_EQ(window->pixelStart, 0);
         }

@@ -21,7 +21,7 @@ Bytes palette200() {
 
 // Indices below 200 with some black and white among them.
 Bytes indices200(int32_t width, int32_t lines, uint32_t seed) {
-    Bytes b = photoLike(width, lines, seed);
+    Bytes b = gifPhotoLike(width, lines, seed);
     for (size_t i = 0; i < b.size(); i++) b[i] = static_cast<uint8_t>(i % 97 == 0 ? i % 2 : b[i] * 199 / 255);
     return b;
 }
@@ -108,7 +108,7 @@ TEST_F(GifTest, WeReadWhatPeersWriteWithTheSameColours) {
     Bytes twoColours = {200, 30, 30, 20, 20, 120};
     Bytes twoIndices = noise(w * h, 10, 2);
     writeFile(path("two.rgb"), expand(twoIndices, twoColours));
-    Bytes grey = photoLike(w, h, 11);
+    Bytes grey = gifPhotoLike(w, h, 11);
     grey[0] = 0, grey[1] = 255;
     writeFile(path("grey"), grey);
     Bytes four = {0, 0, 0, 255, 255, 255, 90, 10, 10, 10, 90, 10};

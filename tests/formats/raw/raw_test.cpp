@@ -8,7 +8,6 @@
 #include "formats/image_io.h"
 #include "formats/raw.h"
 #include "store/store.h"
-#include "store/shared_buffers.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ TEST_F(RawTest, HeaderIsSkippedAndBandsReadInOrder) {
         file.insert(file.end(), 100, 0xEE);   // bytes after the image are ignored
         writeFile(path("in.img"), file);
         ImageWindow* w = rawWindow(c.width, c.lines, c.bands);
-        ASSERT_EQ(loadImage(path("in.img").c_str(), w, LOAD_RAW, c.header), 0);
+        ASSERT_EQ(loadImage(path("in.img").c_str(), w, LOAD_RAW, c.header), CODEC_OK);
         EXPECT_TRUE(samplesOf(w) == samples);
         closeWindowSlot(0);
     }
@@ -55,9 +54,7 @@ TEST_F(RawTest, AShortFileLeavesZerosForTheMissingSamples) {
         file.resize(cut);
         writeFile(path("short.img"), file);
         ImageWindow* w = rawWindow(100, 30, 1);
-        testing::internal::CaptureStderr();
-        ASSERT_EQ(loadImage(path("short.img").c_str(), w, LOAD_RAW, 512), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_EQ(loadImage(path("short.img").c_str(), w, LOAD_RAW, 512), CODEC_OK);
         Bytes got = samplesOf(w);
         size_t present = cut > 512 ? cut - 512 : 0;
         EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(present), samples.begin()));
@@ -66,29 +63,26 @@ TEST_F(RawTest, AShortFileLeavesZerosForTheMissingSamples) {
     }
 }
 
-// Refusals leave no block and say one thing.
+// Refusals leave no block and give their status.
 TEST_F(RawTest, RefusalsLeaveNoBlock) {
     writeFile(path("some.img"), Bytes(100, 3));
     struct Case {
         const char* name;
         const char* file;
         int32_t width, lines, bands;
-        const char* message;
+        CodecStatus status;
     };
     const Case cases[] = {
-        {"missing file", "none.img", 10, 10, 1, "ERROR... could not read image file.\n"},
-        {"zero width", "some.img", 0, 10, 1, "ERROR... image specified is too small.\n"},
-        {"negative bands", "some.img", 10, 10, -1, "ERROR... image specified is too small.\n"},
-        {"larger than the store", "some.img", 30000, 30000, 1, "ERROR... insufficient memory to perform task.\n"},
-        {"larger than 64 bits", "some.img", 2000000000, 2000000000, 2000000000,
-         "ERROR... insufficient memory to perform task.\n"},
+        {"missing file", "none.img", 10, 10, 1, CODEC_COULD_NOT_READ},
+        {"zero width", "some.img", 0, 10, 1, CODEC_TOO_SMALL},
+        {"negative bands", "some.img", 10, 10, -1, CODEC_TOO_SMALL},
+        {"larger than the store", "some.img", 30000, 30000, 1, CODEC_NO_MEMORY},
+        {"larger than 64 bits", "some.img", 2000000000, 2000000000, 2000000000, CODEC_NO_MEMORY},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ImageWindow* w = rawWindow(c.width, c.lines, c.bands);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(loadImage(path(c.file).c_str(), w, LOAD_RAW, 0), 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(loadImage(path(c.file).c_str(), w, LOAD_RAW, 0), c.status);
         EXPECT_EQ(w->pixelStart, 0);
         EXPECT_EQ(storeNext, STORE_BASE);
         closeWindowSlot(0);
@@ -99,11 +93,11 @@ TEST_F(RawTest, WriterSendsTheBlockAsItLies) {
     Bytes samples = photoLike(200, 100, 2, 6);   // 40000 bytes: two full pieces and a rest
     ImageWindow* w = makeImage(200, 100, 2, samples);
     std::FILE* f = std::fopen(path("out.img").c_str(), "wb");
-    ASSERT_EQ(writeRawImage(f, w), 0);
+    ASSERT_EQ(writeRawImage(f, w), CODEC_OK);
     std::fclose(f);
     EXPECT_TRUE(readFile(path("out.img")) == samples);
     f = std::fopen("/dev/full", "wb");
-    EXPECT_EQ(writeRawImage(f, w), 1);
+    EXPECT_EQ(writeRawImage(f, w), CODEC_COULD_NOT_WRITE);
     std::fclose(f);
 }
 

@@ -1,5 +1,6 @@
-// The GIF tests' set-up (store, window table, batch messages), a builder for
-// hand-made files, an independent strict decoder, and the peer tools.
+// The GIF tests' pieces beside the shared fixture: saving and loading by
+// status, a builder for hand-made files, an independent strict decoder, and
+// the peer tools.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,37 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "store/window_table.h"
-#include "test_support.h"
+#include "format_fixture.h"
 
-using Bytes = std::vector<uint8_t>;
-
-struct GifTest : testing::Test {
-    std::string dir;
-    void SetUp() override;
-    void TearDown() override;
-    std::string path(const std::string& leaf) const { return dir + "/" + leaf; }
-    // Reopens the store with room for this many bytes of blocks.
-    void resizeStore(int64_t bytes);
-    // A slot's record with a block holding samples (band after band).
-    ImageWindow* makeImage(int32_t width, int32_t lines, int32_t bands, const Bytes& samples,
-                           const Bytes& colours);
-    // A fresh slot's record, as Open hands it to a reader.
-    ImageWindow* freshWindow();
-    // Saves with writeGifImage; the writer's result.
-    int saveGif(const std::string& file, const ImageWindow* window);
-    // Reads with readGifImage, keeping standard error; the reader's result.
-    int loadGif(const std::string& file, ImageWindow* window, std::string* messages = nullptr);
-    int loadGifBytes(const Bytes& bytes, ImageWindow* window, std::string* messages = nullptr);
+struct GifTest : FormatTest {
+    // writeGifImage into file; its status.
+    CodecStatus saveGif(const std::string& file, const ImageWindow* window);
+    // readGifImage of file, or of bytes written to a file first.
+    CodecStatus loadGif(const std::string& file, ImageWindow* window);
+    CodecStatus loadGifBytes(const Bytes& bytes, ImageWindow* window);
 };
 
-Bytes samplesOf(const ImageWindow* window);
 // Band 0 shown through the window's table: red, green, blue per pixel.
 Bytes coloursOf(const ImageWindow* window);
-Bytes greyRamp();
-// Deterministic images: smooth structure with mild noise, and plain noise.
-Bytes photoLike(int32_t width, int32_t lines, uint32_t seed);
-Bytes noise(int64_t count, uint32_t seed, int range = 256);
+// Smooth structure with noise of 13 levels, one band: long strings and a
+// table that fills.
+Bytes gifPhotoLike(int32_t width, int32_t lines, uint32_t seed);
 
 // ---- hand-made files ----------------------------------------------------------
 
@@ -49,7 +34,6 @@ struct Code {
 Bytes packCodes(const std::vector<Code>& codes);
 // Data bytes cut into sub-blocks of at most blockSize, with the terminator.
 Bytes subBlocks(const Bytes& data, size_t blockSize = 255);
-Bytes operator+(Bytes a, const Bytes& b);
 // "GIF87a"/"GIF89a", screen size, flags and a table of 2^(bits+1) entries.
 Bytes gifHeader(const char* signature, int width, int height, const Bytes& table);
 // "," and the descriptor, then the local table when one is given.

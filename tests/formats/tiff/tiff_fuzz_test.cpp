@@ -1,6 +1,7 @@
 // A bounded mutation loop over the reader, run under the sanitizers: from
 // valid seeds of every layout and codec, damaged files must either read
-// into a block of exactly their size or fail with one message and no block.
+// into a block of exactly their size or fail with a reader's status and no
+// block.
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -56,10 +57,10 @@ std::vector<Bytes> makeSeeds(const std::string& dir) {
         int16_t colourKind;
     };
     for (Ours o : {Ours{1, COLOURS_GREY}, Ours{1, COLOURS_SPECTRUM}, Ours{3, COLOURS_GREY}, Ours{2, COLOURS_GREY}}) {
-        ImageWindow w = makeImage(24, 16, o.bands, o.colourKind, photoSample);
+        ImageWindow w = makeSampledImage(24, 16, o.bands, o.colourKind, photoSample);
         makeSpectrum(w.colours);
         std::string path = dir + "/ours" + std::to_string(seeds.size()) + ".tif";
-        EXPECT_EQ(writeTiffFile(path, w), 0);
+        EXPECT_EQ(writeTiffFile(path, w), CODEC_OK);
         seeds.push_back(readFile(path));
         releaseImage(&w);
     }
@@ -88,17 +89,17 @@ TEST_F(TiffTest, DamagedFilesReadWholeOrFailCleanly) {
         writeFile(path, f);
         int32_t next = storeNext;
         ReadResult r = readTiffFile(path);
-        if (r.status == 0) {
+        if (r.status == CODEC_OK) {
             read++;
-            ASSERT_EQ(r.messages, "") << i;
             ASSERT_EQ(int64_t{r.window.pixelEnd} - r.window.pixelStart,
                       int64_t{r.window.pixelsPerLine} * r.window.lineCount * r.window.bandCount)
                 << i;
             releaseImage(&r.window);
         } else {
             failed++;
-            ASSERT_EQ(r.messages.rfind("ERROR... ", 0), 0u) << i;
-            ASSERT_EQ(r.messages.find('\n'), r.messages.size() - 1) << i << r.messages;
+            ASSERT_TRUE(r.status == CODEC_COULD_NOT_READ || r.status == CODEC_UNSUPPORTED_TIFF ||
+                        r.status == CODEC_NO_MEMORY)
+                << i << ": " << r.status;
             ASSERT_EQ(r.window.pixelStart, 0) << i;
         }
         ASSERT_EQ(storeNext, next) << i;

@@ -168,12 +168,12 @@ TEST_F(TiffTest, ImageMagickAndPillowReadWhatWeWrite) {
     for (Ours o : {Ours{"grey", 1, COLOURS_GREY}, Ours{"spectrum", 1, COLOURS_SPECTRUM}, Ours{"own", 1, COLOURS_OWN},
                    Ours{"rgb", 3, COLOURS_GREY}}) {
         SCOPED_TRACE(o.name);
-        ImageWindow w = makeImage(W, H, o.bands, o.colourKind, o.colourKind == COLOURS_OWN ? cubeIndex : photoSample);
+        ImageWindow w = makeSampledImage(W, H, o.bands, o.colourKind, o.colourKind == COLOURS_OWN ? cubeIndex : photoSample);
         if (o.colourKind == COLOURS_GREY) makeGreyRamp(w.colours);
         else if (o.colourKind == COLOURS_SPECTRUM) makeSpectrum(w.colours);
         else std::memcpy(w.colours, s.palette.data(), 768);
         std::string path = dir + "/" + o.name + ".tif";
-        ASSERT_EQ(writeTiffFile(path, w), 0);
+        ASSERT_EQ(writeTiffFile(path, w), CODEC_OK);
         Bytes expected = expectedRgb(w);
         run("convert " + quote(path) + " -depth 8 rgb:" + quote(path + ".im.rgb"));
         EXPECT_TRUE(readFile(path + ".im.rgb") == expected) << "ImageMagick";
@@ -190,9 +190,9 @@ TEST_F(TiffTest, ImageMagickAndPillowReadWhatWeWrite) {
 TEST_F(TiffTest, LibtiffFindsEveryBandOfGreyWithExtraSamples) {
     std::string dir = makeTestDirectory("peers");
     for (int32_t bands : {2, 4, 5}) {
-        ImageWindow w = makeImage(W, H, bands, COLOURS_GREY, photoSample);
+        ImageWindow w = makeSampledImage(W, H, bands, COLOURS_GREY, photoSample);
         std::string path = dir + "/bands" + std::to_string(bands) + ".tif";
-        ASSERT_EQ(writeTiffFile(path, w), 0);
+        ASSERT_EQ(writeTiffFile(path, w), CODEC_OK);
         run("tiffinfo -d " + quote(path) + " > " + quote(path + ".txt"));
         Bytes text = readFile(path + ".txt"), dumped;
         // The two-digit hex words after the first "Strip 0:" line, strip after strip.
@@ -215,7 +215,7 @@ TEST_F(TiffTest, WeReadWhatImageMagickPillowAndLibtiffWrite) {
         std::string out = dir + "/" + p.name + ".tif";
         run(expand(p.command, s, out));
         ReadResult r = readTiffFile(out);
-        ASSERT_EQ(r.status, 0) << r.messages;
+        ASSERT_EQ(r.status, CODEC_OK);
         EXPECT_EQ(r.window.pixelsPerLine, W);
         EXPECT_EQ(r.window.lineCount, H);
         Bytes got = imageBytes(r.window);
@@ -257,16 +257,16 @@ TEST_F(TiffTest, TiffcpRecodingsOfOurFilesReadBack) {
     const char* recodings[] = {"-c lzw -r 200", "-c lzw:2 -p contig -r 7", "-c lzw:2 -p separate", "-c zip:2 -p contig",
                                "-c zip -p separate -r 33", "-c packbits -p contig -r 50", "-B -c lzw:2 -p contig"};
     for (int32_t bands : {1, 2, 3, 4}) {
-        ImageWindow w = makeImage(300, 200, bands, COLOURS_GREY, mixedSample);
+        ImageWindow w = makeSampledImage(300, 200, bands, COLOURS_GREY, mixedSample);
         makeGreyRamp(w.colours);
         std::string ours = dir + "/ours" + std::to_string(bands) + ".tif";
-        ASSERT_EQ(writeTiffFile(ours, w), 0);
+        ASSERT_EQ(writeTiffFile(ours, w), CODEC_OK);
         for (const char* options : recodings) {
             SCOPED_TRACE(std::to_string(bands) + " bands, tiffcp " + options);
             std::string out = dir + "/recoded.tif";
             run("tiffcp " + std::string(options) + " " + quote(ours) + " " + quote(out));
             ReadResult r = readTiffFile(out);
-            ASSERT_EQ(r.status, 0) << r.messages;
+            ASSERT_EQ(r.status, CODEC_OK);
             EXPECT_EQ(r.window.bandCount, bands);
             EXPECT_TRUE(imageBytes(r.window) == imageBytes(w));
             releaseImage(&r.window);

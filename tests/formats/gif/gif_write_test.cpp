@@ -52,7 +52,7 @@ struct RoundTrip {
 
 TEST_F(GifTest, WrittenFilesDecodeStrictlyAndReadBackAsBandZeroWithTheNormalisedTable) {
     const RoundTrip cases[] = {
-        {"photo", 301, 207, 1, 8, [](int64_t) { return photoLike(301, 207, 1); }, 8},
+        {"photo", 301, 207, 1, 8, [](int64_t) { return gifPhotoLike(301, 207, 1); }, 8},
         {"three bands keep band 0", 64, 40, 3, 8, [](int64_t n) { return noise(n, 2); }, 8},
         {"solid 640 x 480", 640, 480, 1, 8, [](int64_t n) { return Bytes(n, 77); }, 8},
         {"noise fills the table often", 1000, 37, 1, 8, [](int64_t n) { return noise(n, 3); }, 8},
@@ -154,7 +154,7 @@ TEST_F(GifTest, CodesAreThoseOfThePlainGreedyMatch) {
         // Runs of 120 of each value in turn fill the table within runs.
         {"runs fill the table", 3000, 40,
          image(3000, 40, [](int32_t x, int32_t y) { return uint8_t((y * 3000 + x) / 120 % 256); })},
-        {"photo", 512, 64, photoLike(512, 64, 3)},
+        {"photo", 512, 64, gifPhotoLike(512, 64, 3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,21 +198,14 @@ TEST_F(GifTest, ATableFilledByTheLastPixelEndsWithoutAnEmptyString) {
 TEST_F(GifTest, SizesAboveTheFormatsLimitAreRefusedBeforeWriting) {
     struct Size {
         int32_t width, lines;
-        int result;
+        CodecStatus result;
     };
-    for (Size s : {Size{65536, 1, 1}, Size{1, 65536, 1}, Size{65535, 2, 0}}) {
+    for (Size s : {Size{65536, 1, CODEC_TOO_LARGE}, Size{1, 65536, CODEC_TOO_LARGE}, Size{65535, 2, CODEC_OK}}) {
         ImageWindow* source = makeImage(s.width, s.lines, 1, Bytes(size_t(s.width) * s.lines, 3), greyRamp());
         std::string file = path("big.gif");
-        testing::internal::CaptureStderr();
         EXPECT_EQ(saveGif(file, source), s.result);
-        std::string messages = testing::internal::GetCapturedStderr();
-        if (s.result == 1) {
-            EXPECT_EQ(messages, "ERROR... image size too large.\n");
-            EXPECT_TRUE(readFile(file).empty());
-        } else {
-            EXPECT_EQ(messages, "");
-            EXPECT_EQ(strictDecode(readFile(file)).error, "");
-        }
+        if (s.result != CODEC_OK) EXPECT_TRUE(readFile(file).empty());
+        else EXPECT_EQ(strictDecode(readFile(file)).error, "");
         closeWindowSlot(0);
     }
 }
@@ -224,7 +217,7 @@ TEST_F(GifTest, AFailedWriteIsReportedAsFailure) {
         ImageWindow* source = makeImage(width, 500, 1, noise(int64_t{width} * 500, 11), greyRamp());
         std::FILE* full = std::fopen("/dev/full", "wb");
         ASSERT_NE(full, nullptr);
-        EXPECT_EQ(writeGifImage(full, source), 1) << width;
+        EXPECT_EQ(writeGifImage(full, source), CODEC_COULD_NOT_WRITE) << width;
         std::fclose(full);
         closeWindowSlot(0);
     }

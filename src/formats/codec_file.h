@@ -1,0 +1,11 @@
+// Opening an image file for a reader.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "formats/codec_status.h"
+
+// CODEC_OK with the stream and the file's length in bytes, or
+// CODEC_COULD_NOT_READ when it cannot be opened or is not a regular file (a
+// FIFO or a device is refused at once, never waited on).
+CodecStatus openImageFile(const char* path, std::FILE** file, int64_t* length);

@@ -107,11 +107,7 @@ void selectInField(DialogItem* items, int32_t count, int32_t f, int32_t x, int32
     int32_t current = anchor;
     MouseState last = readMouse();
     while (last.left) {
-        const MouseState m = readMouse();
-        if (m.x == last.x && m.y == last.y && m.left) {
-            platformIdle();
-            continue;
-        }
+        const MouseState m = nextPointerMove(last, leftDown);
         last = m;
         const int32_t pos = cellAt(field, m.x, length);
         hideCursor();
@@ -255,12 +251,8 @@ void dragThumb(DialogItem& bar, int32_t press) {
             redrawThumb(bar, previous);
         }
         for (;;) {
-            const MouseState m = readMouse();
+            const MouseState m = nextPointerMove(last, leftDown);
             if (!m.left) return;
-            if (m.x == last.x && m.y == last.y) {
-                platformIdle();
-                continue;
-            }
             last = m;
             hideCursor();
             showCursor();
@@ -420,12 +412,8 @@ int selectedInGroup(const DialogItem* items, int group, int32_t count) {
 void waitForLeftRelease() {
     MouseState last = readMouse();
     for (;;) {
-        const MouseState m = readMouse();
+        const MouseState m = nextPointerMove(last, leftDown);
         if (!m.left) return;
-        if (m.x == last.x && m.y == last.y) {
-            platformIdle();
-            continue;
-        }
         last = m;
         if (cursorVisible()) {
             hideCursor();

@@ -20,8 +20,6 @@ constexpr int32_t MENU_BAR_ROWS = 16;
 constexpr int32_t MIN_FRAME_WIDTH = 13 * 8 + 32;
 constexpr int32_t MIN_FRAME_HEIGHT = 80;
 
-int leftAlone(const MouseState& m) { return m.left == 1 && m.right == 0 && m.middle == 0; }
-
 int strictlyInside(const DialogItem& item, int32_t x, int32_t y) {
     return item.left < x && x < item.right && item.top < y && y < item.bottom;
 }
@@ -99,14 +97,7 @@ Rect trackBand(int32_t slot, Rect f, MouseState m, int resizing, int32_t ox, int
     const ImageWindow& image = windowRecord[slot];
     Rect r = resizing ? f : dragTarget(f, m.x, m.y, ox, oy);
     band(r, 1);
-    int32_t lastX = m.x, lastY = m.y;
-    for (m = readMouse(); leftAlone(m); m = readMouse()) {
-        if (m.x == lastX && m.y == lastY) {
-            platformIdle();
-            continue;
-        }
-        lastX = m.x;
-        lastY = m.y;
+    for (m = nextPointerMove(m, onlyLeftDown); onlyLeftDown(m); m = nextPointerMove(m, onlyLeftDown)) {
         Rect next = resizing ? resizeTarget(f, image, m.x, m.y, ox, oy) : dragTarget(f, m.x, m.y, ox, oy);
         moveBand(r, next);
         r = next;
@@ -122,7 +113,7 @@ Rect trackBand(int32_t slot, Rect f, MouseState m, int resizing, int32_t ox, int
 int dragWindow(int32_t slot) {
     if (windowItems[slot] == nullptr || windowItemCount[slot] < 2) return 1;
     MouseState m = readMouse();
-    if (!leftAlone(m) || !strictlyInside(windowItems[slot][1], m.x, m.y)) return 1;
+    if (!onlyLeftDown(m) || !strictlyInside(windowItems[slot][1], m.x, m.y)) return 1;
     Rect f = frameOf(slot);
     Rect r = trackBand(slot, f, m, 0, f.left - m.x, f.top - m.y);
     shiftItems(windowItems[slot], windowItemCount[slot], r.left - f.left, r.top - f.top);
@@ -135,7 +126,7 @@ int resizeImageWindow(int32_t slot) {
     DialogItem* items = windowItems[slot];
     if (items == nullptr) return 1;
     MouseState m = readMouse();
-    if (!leftAlone(m) || !strictlyInside(items[IMAGE_SIZE_BOX], m.x, m.y)) return 1;
+    if (!onlyLeftDown(m) || !strictlyInside(items[IMAGE_SIZE_BOX], m.x, m.y)) return 1;
     const ImageWindow& image = windowRecord[slot];
     Rect f = frameOf(slot);
     Rect r = trackBand(slot, f, m, 1, f.right - m.x, f.bottom - m.y);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "display/clamp.h"
 #include "display/font.h"
 #include "display/screen.h"
 #include "input/mouse.h"
@@ -120,10 +121,7 @@ void drawScrollBar(const DialogItem* bar, int vertical) {
 // track, or without positions, keeps its thumb at the start.
 int32_t thumbOffset(int32_t s, int32_t travel, int32_t n) {
     if (travel <= 0 || n <= 0) return 0;
-    int32_t offset = static_cast<int32_t>(static_cast<double>(s) * travel / n);
-    if (offset < 0) offset = 0;
-    if (offset > travel) offset = travel;
-    return offset;
+    return clampTo(static_cast<int32_t>(static_cast<double>(s) * travel / n), 0, travel);
 }
 
 // The thumb along one axis. "along" runs down the track, "across" over the

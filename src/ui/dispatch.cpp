@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "store/window_table.h"
+#include "display/clamp.h"
 #include "display/font.h"
 #include "display/screen.h"
 #include "platform/platform.h"
@@ -87,10 +88,7 @@ void hideSelection(const DialogItem& f) {
 }
 
 int32_t cellAt(const DialogItem& f, int32_t x, int32_t length) {
-    int32_t pos = (x - (f.left + 3)) / CHAR_WIDTH;
-    if (pos < 0) pos = 0;
-    if (pos > length) pos = length;
-    return pos;
+    return clampTo((x - (f.left + 3)) / CHAR_WIDTH, 0, length);
 }
 
 // A press on field index f: the caret or the selection follows the pointer

@@ -2,6 +2,7 @@
 // box: a rubber band follows the pointer while the left button is held, then
 // the old place is repainted without the window and the window is drawn anew.
 #include "store/window_table.h"
+#include "display/clamp.h"
 #include "input/mouse.h"
 #include "platform/platform.h"
 #include "ui/controls.h"
@@ -68,12 +69,6 @@ Rect dragTarget(const Rect& f, int32_t x, int32_t y, int32_t dx, int32_t dy) {
     return r;
 }
 
-int32_t limit(int32_t v, int32_t lo, int32_t hi) {
-    if (v < lo) v = lo;
-    if (v > hi) v = hi;
-    return v;
-}
-
 // The frame with its bottom-right corner at the pointer plus the offsets,
 // no smaller than the minimum and no larger than the image or the screen.
 Rect resizeTarget(const Rect& f, const ImageWindow& image, int32_t x, int32_t y, int32_t dr, int32_t db) {
@@ -81,8 +76,8 @@ Rect resizeTarget(const Rect& f, const ImageWindow& image, int32_t x, int32_t y,
     if (maxRight > SCREEN_WIDTH - 1) maxRight = SCREEN_WIDTH - 1;
     int32_t maxBottom = f.top + image.lineCount + 31;
     if (maxBottom > SCREEN_HEIGHT - 1) maxBottom = SCREEN_HEIGHT - 1;
-    return Rect{f.left, f.top, limit(x + dr, f.left + MIN_FRAME_WIDTH, maxRight),
-                limit(y + db, f.top + MIN_FRAME_HEIGHT, maxBottom)};
+    return Rect{f.left, f.top, clampTo(x + dr, f.left + MIN_FRAME_WIDTH, maxRight),
+                clampTo(y + db, f.top + MIN_FRAME_HEIGHT, maxBottom)};
 }
 
 void refitScrollBar(DialogItem* bar, int32_t extent, int32_t visible) {

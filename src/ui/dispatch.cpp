@@ -205,11 +205,6 @@ void invertArrowBox(int32_t left, int32_t top, int32_t right, int32_t bottom) {
         for (int32_t x = left; x <= right; x++) invertPixel(x, y);
 }
 
-void redrawThumb(const DialogItem& bar, int32_t previous) {
-    if (bar.kind == ITEM_VSCROLL) drawVerticalThumb(&bar, previous);
-    else drawHorizontalThumb(&bar, previous);
-}
-
 // One arrow box: flashes while the button is held, then steps the position.
 void stepArrow(DialogItem& bar, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t step) {
     invertArrowBox(left, top, right, bottom);
@@ -219,7 +214,7 @@ void stepArrow(DialogItem& bar, int32_t left, int32_t top, int32_t right, int32_
     const int32_t s = bar.state;
     if ((step < 0 && s > 1) || (step > 0 && s < bar.param)) {
         bar.state = static_cast<int16_t>(s + step);
-        redrawThumb(bar, s);
+        drawScrollThumb(&bar, s);
     }
     showCursor();
 }
@@ -246,7 +241,7 @@ void dragThumb(DialogItem& bar, int32_t press) {
         if (first || s != bar.state) {
             const int32_t previous = bar.state;
             bar.state = static_cast<int16_t>(s);
-            redrawThumb(bar, previous);
+            drawScrollThumb(&bar, previous);
         }
         for (;;) {
             const MouseState m = nextPointerMove(last, leftDown);

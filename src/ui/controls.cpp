@@ -246,7 +246,7 @@ int parseField(DialogItem* items, int32_t index) {
     if (f.kind == ITEM_INTEGER) {
         f.intValue = 0;
         if (text[0] == '\0') return 1;
-        uint32_t value = 0;   // wraps as the 32-bit original did, without overflow
+        uint32_t value = 0;   // a long number wraps modulo 2^32, without overflow
         for (const char* c = text; *c; c++) value = value * 10 + static_cast<uint32_t>(*c - '0');
         f.intValue = static_cast<int32_t>(value);
         return 0;

@@ -9,7 +9,7 @@
 #include "app/shell.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "replay_support.h"
+#include "replay.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "replay_support.h"
+#include "file_fixture.h"
 #include "test_support.h"
 #include "virtual_display.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "replay.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -21,10 +22,10 @@ TEST(ProgramTest, QuitEndsTheRunWithStatusZero) {
         "click 300 300\n"
         "move 70 8\npress\nmove 70 100\nmove 70 155\nrelease\n"
         "shot after.png\n";
-    std::string out;
-    EXPECT_EQ(runReplay(dir, script, &out), 0);
+    const ReplayRun run = runReplay(dir, script);
+    EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(std::filesystem::exists(dir + "/after.png")) << "the loop went on after Quit";
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(run.out, "");
 }
 
 TEST(ProgramTest, AboutShowsTheTitleScreenAndPutsTheScreenBack) {
@@ -35,13 +36,13 @@ TEST(ProgramTest, AboutShowsTheTitleScreenAndPutsTheScreenBack) {
         "click 20 8\nclick 600 450\n"   // the bar and the panel do nothing
         "screen still.scr\n"
         "click 320 400\nmove 600 450\nscreen after.scr\n";
-    std::string out;
-    ASSERT_EQ(runReplay(dir, script, &out), 0);
-    EXPECT_EQ(out, "\a");
-    const auto before = readScreenDump(dir + "/before.scr");
-    const auto title = readScreenDump(dir + "/title.scr");
-    const auto still = readScreenDump(dir + "/still.scr");
-    const auto after = readScreenDump(dir + "/after.scr");
+    const ReplayRun run = runReplay(dir, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "\a");
+    const auto before = readScreen(dir + "/before.scr").pixels;
+    const auto title = readScreen(dir + "/title.scr").pixels;
+    const auto still = readScreen(dir + "/still.scr").pixels;
+    const auto after = readScreen(dir + "/after.scr").pixels;
     ASSERT_FALSE(before.empty());
     ASSERT_FALSE(title.empty());
     EXPECT_EQ(still, title);
@@ -68,9 +69,9 @@ TEST(ProgramTest, ShowToolsAnswersSorry) {
         "move 600 450\nscreen before.scr\n"
         "move 390 8\npress\nmove 390 46\nrelease\nmove 600 450\nscreen sorry.scr\n"
         "click 320 250\nmove 600 450\nscreen after.scr\n";
-    ASSERT_EQ(runReplay(dir, script), 0);
-    const auto before = readScreenDump(dir + "/before.scr");
-    const auto sorry = readScreenDump(dir + "/sorry.scr");
+    ASSERT_EQ(runReplay(dir, script).status, 0);
+    const auto before = readScreen(dir + "/before.scr").pixels;
+    const auto sorry = readScreen(dir + "/sorry.scr").pixels;
     ASSERT_FALSE(sorry.empty());
     // 52 characters: half 208, the box 82..558 x 200..275.
     for (int y = 200; y <= 275; y++) {
@@ -79,7 +80,7 @@ TEST(ProgramTest, ShowToolsAnswersSorry) {
         EXPECT_TRUE(isDesktop(sorry, 81, y));
         EXPECT_TRUE(isDesktop(sorry, 559, y));
     }
-    EXPECT_EQ(readScreenDump(dir + "/after.scr"), before);
+    EXPECT_EQ(readScreen(dir + "/after.scr").pixels, before);
 }
 
 TEST(ProgramTest, ChangeCursorMakesTheChosenShapeThePointer) {
@@ -89,14 +90,14 @@ TEST(ProgramTest, ChangeCursorMakesTheChosenShapeThePointer) {
         "move 440 8\npress\nmove 440 30\nrelease\nmove 600 450\nscreen panel.scr\n"
         "click 260 225\nclick 440 8\nmove 600 450\nscreen still.scr\n"   // outside the boxes; the bar
         "click 320 248\nmove 300 300\nscreen cross.scr\n";
-    std::string out;
-    ASSERT_EQ(runReplay(dir, script, &out), 0);
-    EXPECT_EQ(out, "\a");
-    const auto before = readScreenDump(dir + "/before.scr");
-    const auto panel = readScreenDump(dir + "/panel.scr");
-    const auto cross = readScreenDump(dir + "/cross.scr");
+    const ReplayRun run = runReplay(dir, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "\a");
+    const auto before = readScreen(dir + "/before.scr").pixels;
+    const auto panel = readScreen(dir + "/panel.scr").pixels;
+    const auto cross = readScreen(dir + "/cross.scr").pixels;
     ASSERT_FALSE(panel.empty());
-    EXPECT_EQ(readScreenDump(dir + "/still.scr"), panel);
+    EXPECT_EQ(readScreen(dir + "/still.scr").pixels, panel);
     // The panel 253..387 x 219..277 and the three boxes 17 x 17 at x 273, 311, 349.
     for (int y = 219; y <= 277; y++) {
         EXPECT_EQ(panel[y * 640 + 253], 0);

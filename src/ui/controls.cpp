@@ -72,7 +72,7 @@ void drawBox(const DialogItem* b) {
 void drawField(const DialogItem* f) {
     outline(f->left, f->top, f->right, f->bottom, BLACK);
     char shown[sizeof f->text];
-    const int width = f->param < 0 ? 0 : (f->param > 59 ? 59 : f->param);
+    const int width = clampTo(f->param, 0, 59);
     std::snprintf(shown, sizeof shown, "%-*.*s", width, 59, f->text);
     drawText(f->left + 4, f->bottom - ((f->bottom - f->top) - 16) / 2, shown);
 }

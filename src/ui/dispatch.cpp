@@ -57,8 +57,7 @@ Selection selectionOf(const DialogItem& f) {
 
 // The most characters a field holds: its param, within the text record.
 int32_t capacity(const DialogItem& f) {
-    const int32_t room = static_cast<int32_t>(sizeof f.text) - 1;
-    return f.param < 0 ? 0 : (f.param > room ? room : f.param);
+    return clampTo(f.param, 0, static_cast<int32_t>(sizeof f.text) - 1);
 }
 
 void invertCells(const DialogItem& f, int32_t from, int32_t to) {

@@ -15,7 +15,7 @@
 namespace fs = std::filesystem;
 
 TEST(Quit, PutsBackTheStartDirectory) {
-    fs::path original = fs::current_path();
+    fs::path startDirectory = fs::current_path();
     fs::path base = fs::canonical(makeTestDirectory("quit"));
     fs::path a = base / "A", b = base / "B";
     fs::create_directories(a / "SUB");
@@ -47,7 +47,7 @@ TEST(Quit, PutsBackTheStartDirectory) {
         EXPECT_EQ(platformCurrentDrive(), 1);
         EXPECT_EQ(platformDriveDirectory(0), "");
     }
-    fs::current_path(original);
+    fs::current_path(startDirectory);
     platformResetDrives();
     headlessReset();
 }

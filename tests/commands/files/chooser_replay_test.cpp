@@ -33,12 +33,6 @@ std::string pathLine(const ScreenDump& s) { return textAt(s, 183, 151, 35); }
 
 std::string line35(const std::string& s) { return s + std::string(35 - s.size(), ' '); }
 
-int indexOf(const std::vector<std::string>& v, const std::string& name) {
-    for (size_t i = 0; i < v.size(); i++)
-        if (v[i] == name) return static_cast<int>(i);
-    return -1;
-}
-
 void touch(const fs::path& p) { writeFile(p.string(), {'x'}); }
 }  // namespace
 

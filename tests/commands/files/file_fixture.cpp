@@ -54,6 +54,12 @@ void chooserListing(const std::string& root, const std::string& dir, std::vector
     platformResetDrives();
 }
 
+int indexOf(const std::vector<std::string>& v, const std::string& name) {
+    for (size_t i = 0; i < v.size(); i++)
+        if (v[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
 int showsSamples(const ScreenDump& s, const std::vector<uint8_t>& samples) {
     for (int y = 0; y < SAMPLE_SIZE; y++)
         for (int x = 0; x < SAMPLE_SIZE; x++)

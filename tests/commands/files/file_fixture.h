@@ -17,6 +17,8 @@ void writeVelkFile(const std::string& path, const std::vector<uint8_t>& samples,
 // directories, as the program sees them with drive A: at root.
 void chooserListing(const std::string& root, const std::string& dir, std::vector<std::string>* files,
                     std::vector<std::string>* directories);
+// Where name stands in a chooser listing, or -1.
+int indexOf(const std::vector<std::string>& listing, const std::string& name);
 // 1 when the 100 x 100 image of the front window at the centred place shows
 // the samples as greys (six bits of each sample).
 int showsSamples(const ScreenDump& s, const std::vector<uint8_t>& samples);

@@ -20,12 +20,6 @@ constexpr int FIELD_LEFT = 239, FIELD_RIGHT = 287;
 int fieldY(int k) { return 264 + 20 * k; }   // HEADER, PIXELS, LINES, BANDS
 constexpr int QUESTION_OK_X = 230, QUESTION_CANCEL_X = 410, QUESTION_Y = 250;
 
-int indexOf(const std::vector<std::string>& v, const std::string& name) {
-    for (size_t i = 0; i < v.size(); i++)
-        if (v[i] == name) return static_cast<int>(i);
-    return -1;
-}
-
 // Selects the file at list index k (the bar's down arrow k times) and opens
 // it with the radio button given (0 AUTO DETECT).
 void openFile(Script& s, int k, int radio = 0) {

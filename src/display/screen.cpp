@@ -34,7 +34,7 @@ void putSpanInverted(int32_t x, int32_t y, int32_t count, const uint8_t* source)
     for (int32_t i = 0; i < count; i++) p[i] = static_cast<uint8_t>(~source[i]);
 }
 
-// Exactly the screen: the banked original ran past it into unused memory.
+// Exactly the screen's bytes: the framebuffer holds nothing beyond them.
 void fillScreen(uint8_t colour) { std::memset(platformFramebuffer(), colour, SCREEN_BYTES); }
 
 void fillRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t colour) {

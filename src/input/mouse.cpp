@@ -144,6 +144,19 @@ MouseState readMouse() {
     return m;
 }
 
+int leftDown(const MouseState& m) { return m.left; }
+int onlyLeftDown(const MouseState& m) { return m.left == 1 && m.right == 0 && m.middle == 0; }
+int anyButtonDown(const MouseState& m) { return m.left || m.right || m.middle; }
+
+MouseState waitForMouse(MouseTest test, int want, const MouseState* from) {
+    for (;;) {
+        const MouseState m = readMouse();
+        if ((test(m) != 0) == (want != 0)) return m;
+        if (from != nullptr && (m.x != from->x || m.y != from->y)) return m;
+        platformIdle();
+    }
+}
+
 void showCursor() {
     if (visible == 1) return;
     visible = 1;

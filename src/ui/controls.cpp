@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "display/clamp.h"
 #include "display/font.h"
 #include "display/screen.h"
 #include "input/mouse.h"
@@ -71,7 +72,7 @@ void drawBox(const DialogItem* b) {
 void drawField(const DialogItem* f) {
     outline(f->left, f->top, f->right, f->bottom, BLACK);
     char shown[sizeof f->text];
-    const int width = f->param < 0 ? 0 : (f->param > 59 ? 59 : f->param);
+    const int width = clampTo(f->param, 0, 59);
     std::snprintf(shown, sizeof shown, "%-*.*s", width, 59, f->text);
     drawText(f->left + 4, f->bottom - ((f->bottom - f->top) - 16) / 2, shown);
 }
@@ -112,18 +113,14 @@ void drawScrollBar(const DialogItem* bar, int vertical) {
         for (int32_t x : {L, L + d, R - d, R}) verticalLine(x, T, B, BLACK);
     }
     drawArrows(bar, vertical);
-    if (vertical) drawVerticalThumb(bar, bar->state);
-    else drawHorizontalThumb(bar, bar->state);
+    drawScrollThumb(bar, bar->state);
 }
 
 // The thumb's offset into the track for position s. A bar too short for a
 // track, or without positions, keeps its thumb at the start.
 int32_t thumbOffset(int32_t s, int32_t travel, int32_t n) {
     if (travel <= 0 || n <= 0) return 0;
-    int32_t offset = static_cast<int32_t>(static_cast<double>(s) * travel / n);
-    if (offset < 0) offset = 0;
-    if (offset > travel) offset = travel;
-    return offset;
+    return clampTo(static_cast<int32_t>(static_cast<double>(s) * travel / n), 0, travel);
 }
 
 // The thumb along one axis. "along" runs down the track, "across" over the
@@ -135,7 +132,18 @@ struct Track {
     int32_t across0;     // T + 1 or L + 1
     int32_t across1;     // B - 1 or R - 1
     int32_t d;
+    int32_t travel;      // the bar's length less its two arrow boxes and the thumb
 };
+
+// The track of a bar of either kind: between its two arrow boxes, inside
+// its outline.
+Track trackOf(const DialogItem* bar) {
+    const int vertical = bar->kind == ITEM_VSCROLL;
+    const int32_t low = vertical ? bar->top : bar->left, high = vertical ? bar->bottom : bar->right;
+    const int32_t side0 = vertical ? bar->left : bar->top, side1 = vertical ? bar->right : bar->bottom;
+    const int32_t d = side1 - side0;
+    return Track{vertical, low + d, high - d, side0 + 1, side1 - 1, d, high - low - 3 * d - 2};
+}
 
 void trackPixel(const Track& t, int32_t along, int32_t across, uint8_t colour) {
     if (t.vertical) putPixel(across, along, colour);
@@ -154,15 +162,15 @@ void thumbOutline(const Track& t, int32_t offset, uint8_t colour) {
     }
 }
 
-void moveThumb(const Track& t, int32_t travel, int32_t s, int32_t n, int32_t previous) {
-    thumbOutline(t, thumbOffset(previous, travel, n), WHITE);
+void moveThumb(const Track& t, int32_t s, int32_t n, int32_t previous) {
+    thumbOutline(t, thumbOffset(previous, t.travel, n), WHITE);
     for (int32_t a = t.start + 1; a <= t.end - 1; a += 2) {
         for (int32_t c = t.across0; c <= t.across1; c += 2) {
             trackPixel(t, a, c, BLACK);
             trackPixel(t, a + 1, c + 1, BLACK);
         }
     }
-    const int32_t w = thumbOffset(s, travel, n);
+    const int32_t w = thumbOffset(s, t.travel, n);
     for (int32_t a = t.start + w + 1; a <= t.start + t.d + w + 1; a++)
         for (int32_t c = t.across0; c <= t.across1; c++) trackPixel(t, a, c, WHITE);
     thumbOutline(t, w, BLACK);
@@ -226,19 +234,9 @@ void clearItem(const DialogItem* item) {
     endDrawing(was);
 }
 
-void drawHorizontalThumb(const DialogItem* bar, int32_t previous) {
-    const int32_t d = bar->bottom - bar->top;
-    const Track t{0, bar->left + d, bar->right - d, bar->top + 1, bar->bottom - 1, d};
+void drawScrollThumb(const DialogItem* bar, int32_t previous) {
     const int was = beginDrawing();
-    moveThumb(t, (bar->right - bar->left) - 3 * d - 2, bar->state, bar->param, previous);
-    endDrawing(was);
-}
-
-void drawVerticalThumb(const DialogItem* bar, int32_t previous) {
-    const int32_t d = bar->right - bar->left;
-    const Track t{1, bar->top + d, bar->bottom - d, bar->left + 1, bar->right - 1, d};
-    const int was = beginDrawing();
-    moveThumb(t, (bar->bottom - bar->top) - 3 * d - 2, bar->state, bar->param, previous);
+    moveThumb(trackOf(bar), bar->state, bar->param, previous);
     endDrawing(was);
 }
 
@@ -248,7 +246,7 @@ int parseField(DialogItem* items, int32_t index) {
     if (f.kind == ITEM_INTEGER) {
         f.intValue = 0;
         if (text[0] == '\0') return 1;
-        uint32_t value = 0;   // wraps as the 32-bit original did, without overflow
+        uint32_t value = 0;   // a long number wraps modulo 2^32, without overflow
         for (const char* c = text; *c; c++) value = value * 10 + static_cast<uint32_t>(*c - '0');
         f.intValue = static_cast<int32_t>(value);
         return 0;

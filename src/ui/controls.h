@@ -8,8 +8,9 @@ void drawItems(DialogItem* items, int32_t count);
 void drawItem(DialogItem* item);
 void invertButton(const DialogItem* item);
 void clearItem(const DialogItem* item);
-void drawHorizontalThumb(const DialogItem* item, int32_t previous);
-void drawVerticalThumb(const DialogItem* item, int32_t previous);
+// The thumb of a scroll bar of either kind moved from position previous to
+// the bar's state, over a fresh track.
+void drawScrollThumb(const DialogItem* bar, int32_t previous);
 // 0 parsed, 1 empty text, -1 a second decimal point in a real field.
 int parseField(DialogItem* items, int32_t index);
 // Moves count items by (dx, dy).

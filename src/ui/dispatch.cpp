@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "store/window_table.h"
+#include "display/clamp.h"
 #include "display/font.h"
 #include "display/screen.h"
 #include "platform/platform.h"
@@ -56,8 +57,7 @@ Selection selectionOf(const DialogItem& f) {
 
 // The most characters a field holds: its param, within the text record.
 int32_t capacity(const DialogItem& f) {
-    const int32_t room = static_cast<int32_t>(sizeof f.text) - 1;
-    return f.param < 0 ? 0 : (f.param > room ? room : f.param);
+    return clampTo(f.param, 0, static_cast<int32_t>(sizeof f.text) - 1);
 }
 
 void invertCells(const DialogItem& f, int32_t from, int32_t to) {
@@ -87,10 +87,7 @@ void hideSelection(const DialogItem& f) {
 }
 
 int32_t cellAt(const DialogItem& f, int32_t x, int32_t length) {
-    int32_t pos = (x - (f.left + 3)) / CHAR_WIDTH;
-    if (pos < 0) pos = 0;
-    if (pos > length) pos = length;
-    return pos;
+    return clampTo((x - (f.left + 3)) / CHAR_WIDTH, 0, length);
 }
 
 // A press on field index f: the caret or the selection follows the pointer
@@ -107,11 +104,7 @@ void selectInField(DialogItem* items, int32_t count, int32_t f, int32_t x, int32
     int32_t current = anchor;
     MouseState last = readMouse();
     while (last.left) {
-        const MouseState m = readMouse();
-        if (m.x == last.x && m.y == last.y && m.left) {
-            platformIdle();
-            continue;
-        }
+        const MouseState m = nextPointerMove(last, leftDown);
         last = m;
         const int32_t pos = cellAt(field, m.x, length);
         hideCursor();
@@ -211,11 +204,6 @@ void invertArrowBox(int32_t left, int32_t top, int32_t right, int32_t bottom) {
         for (int32_t x = left; x <= right; x++) invertPixel(x, y);
 }
 
-void redrawThumb(const DialogItem& bar, int32_t previous) {
-    if (bar.kind == ITEM_VSCROLL) drawVerticalThumb(&bar, previous);
-    else drawHorizontalThumb(&bar, previous);
-}
-
 // One arrow box: flashes while the button is held, then steps the position.
 void stepArrow(DialogItem& bar, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t step) {
     invertArrowBox(left, top, right, bottom);
@@ -225,7 +213,7 @@ void stepArrow(DialogItem& bar, int32_t left, int32_t top, int32_t right, int32_
     const int32_t s = bar.state;
     if ((step < 0 && s > 1) || (step > 0 && s < bar.param)) {
         bar.state = static_cast<int16_t>(s + step);
-        redrawThumb(bar, s);
+        drawScrollThumb(&bar, s);
     }
     showCursor();
 }
@@ -252,15 +240,11 @@ void dragThumb(DialogItem& bar, int32_t press) {
         if (first || s != bar.state) {
             const int32_t previous = bar.state;
             bar.state = static_cast<int16_t>(s);
-            redrawThumb(bar, previous);
+            drawScrollThumb(&bar, previous);
         }
         for (;;) {
-            const MouseState m = readMouse();
+            const MouseState m = nextPointerMove(last, leftDown);
             if (!m.left) return;
-            if (m.x == last.x && m.y == last.y) {
-                platformIdle();
-                continue;
-            }
             last = m;
             hideCursor();
             showCursor();
@@ -420,12 +404,8 @@ int selectedInGroup(const DialogItem* items, int group, int32_t count) {
 void waitForLeftRelease() {
     MouseState last = readMouse();
     for (;;) {
-        const MouseState m = readMouse();
+        const MouseState m = nextPointerMove(last, leftDown);
         if (!m.left) return;
-        if (m.x == last.x && m.y == last.y) {
-            platformIdle();
-            continue;
-        }
         last = m;
         if (cursorVisible()) {
             hideCursor();

@@ -233,7 +233,7 @@ void trackMenu(int32_t* menuChosen, int32_t* itemChosen) {
     }
     if (saveUnder == nullptr) return;
     MouseState m = readMouse();
-    if (m.y > 15 || titleAt(m.x) == -1 || !(m.left || m.right || m.middle)) return;
+    if (m.y > 15 || titleAt(m.x) == -1 || !anyButtonDown(m)) return;
     int menu = titleAt(m.x);
     int32_t item = -1;
     const int was = cursorVisible();
@@ -241,16 +241,9 @@ void trackMenu(int32_t* menuChosen, int32_t* itemChosen) {
     invertTitle(menu);
     openPullDown(menu);
     showCursor();
-    int16_t lastX = m.x, lastY = m.y;
     for (;;) {
-        m = readMouse();
-        if (!(m.left || m.right || m.middle)) break;
-        if (m.x == lastX && m.y == lastY) {
-            platformIdle();
-            continue;
-        }
-        lastX = m.x;
-        lastY = m.y;
+        m = nextPointerMove(m, anyButtonDown);
+        if (!anyButtonDown(m)) break;
         hideCursor();
         followPointer(&menu, &item, m.x, m.y);
         showCursor();

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "store/window_table.h"
+#include "display/clamp.h"
 #include "display/screen.h"
 #include "input/mouse.h"
 #include "platform/platform.h"
@@ -16,8 +17,6 @@ constexpr std::array<uint8_t, SCREEN_WIDTH> DESKTOP_ROW = [] {
     for (int i = 0; i < SCREEN_WIDTH; i++) row[i] = (i & 1) ? 255 : 0;
     return row;
 }();
-
-int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // The next slot to paint after (lastStamp, lastSlot): the smallest stamp, then
 // the lowest slot; -1 when every window has been painted.

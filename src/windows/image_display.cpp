@@ -32,10 +32,6 @@ void clipSpan(int32_t* paired, int32_t* start, int32_t* length, int32_t limit) {
     if (*start + *length > limit) *length = limit - *start;
 }
 
-int anyButton(const MouseState& m) { return m.left || m.right || m.middle; }
-
-int leftAlone(const MouseState& m) { return m.left == 1 && m.right == 0 && m.middle == 0; }
-
 }  // namespace
 
 void showImageArea(const ImageWindow* window, int32_t sx, int32_t sy, int32_t n, int32_t m,
@@ -78,11 +74,11 @@ void showFullScreen(int32_t slot) {
     const ImageWindow* window = &windowRecord[slot];
     hideCursor();
     fillScreen(0);
-    while (anyButton(readMouse())) platformIdle();
+    waitForButtons(anyButtonDown, 0);
     int32_t width = window->pixelsPerLine < SCREEN_WIDTH ? window->pixelsPerLine : SCREEN_WIDTH;
     int32_t height = window->lineCount < SCREEN_HEIGHT ? window->lineCount : SCREEN_HEIGHT;
     showImageArea(window, 0, 0, width, height, (SCREEN_WIDTH - width) / 2, (SCREEN_HEIGHT - height) / 2);
-    while (!leftAlone(readMouse())) platformIdle();
+    waitForButtons(onlyLeftDown, 1);
     showCursor();
     drawMenuBar();
     repaintArea(0, 16, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);

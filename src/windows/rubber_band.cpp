@@ -2,6 +2,7 @@
 // edges kept in the four line buffers: top row, bottom row, left column,
 // right column.
 #include "store/shared_buffers.h"
+#include "display/clamp.h"
 #include "display/screen.h"
 #include "platform/platform.h"
 #include "windows/image_window.h"
@@ -11,8 +12,6 @@ namespace {
 struct Band {
     int32_t left, top, right, bottom;
 };
-
-int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Corners in order and on the screen, so every edge fits its buffer; draw
 // and erase normalise the same rectangle the same way.

@@ -2,6 +2,7 @@
 // box: a rubber band follows the pointer while the left button is held, then
 // the old place is repainted without the window and the window is drawn anew.
 #include "store/window_table.h"
+#include "display/clamp.h"
 #include "input/mouse.h"
 #include "platform/platform.h"
 #include "ui/controls.h"
@@ -19,8 +20,6 @@ constexpr int32_t MENU_BAR_ROWS = 16;
 // A visible width that holds a 13-character title, and a visible height of 49.
 constexpr int32_t MIN_FRAME_WIDTH = 13 * 8 + 32;
 constexpr int32_t MIN_FRAME_HEIGHT = 80;
-
-int leftAlone(const MouseState& m) { return m.left == 1 && m.right == 0 && m.middle == 0; }
 
 int strictlyInside(const DialogItem& item, int32_t x, int32_t y) {
     return item.left < x && x < item.right && item.top < y && y < item.bottom;
@@ -70,12 +69,6 @@ Rect dragTarget(const Rect& f, int32_t x, int32_t y, int32_t dx, int32_t dy) {
     return r;
 }
 
-int32_t limit(int32_t v, int32_t lo, int32_t hi) {
-    if (v < lo) v = lo;
-    if (v > hi) v = hi;
-    return v;
-}
-
 // The frame with its bottom-right corner at the pointer plus the offsets,
 // no smaller than the minimum and no larger than the image or the screen.
 Rect resizeTarget(const Rect& f, const ImageWindow& image, int32_t x, int32_t y, int32_t dr, int32_t db) {
@@ -83,8 +76,8 @@ Rect resizeTarget(const Rect& f, const ImageWindow& image, int32_t x, int32_t y,
     if (maxRight > SCREEN_WIDTH - 1) maxRight = SCREEN_WIDTH - 1;
     int32_t maxBottom = f.top + image.lineCount + 31;
     if (maxBottom > SCREEN_HEIGHT - 1) maxBottom = SCREEN_HEIGHT - 1;
-    return Rect{f.left, f.top, limit(x + dr, f.left + MIN_FRAME_WIDTH, maxRight),
-                limit(y + db, f.top + MIN_FRAME_HEIGHT, maxBottom)};
+    return Rect{f.left, f.top, clampTo(x + dr, f.left + MIN_FRAME_WIDTH, maxRight),
+                clampTo(y + db, f.top + MIN_FRAME_HEIGHT, maxBottom)};
 }
 
 void refitScrollBar(DialogItem* bar, int32_t extent, int32_t visible) {
@@ -99,14 +92,7 @@ Rect trackBand(int32_t slot, Rect f, MouseState m, int resizing, int32_t ox, int
     const ImageWindow& image = windowRecord[slot];
     Rect r = resizing ? f : dragTarget(f, m.x, m.y, ox, oy);
     band(r, 1);
-    int32_t lastX = m.x, lastY = m.y;
-    for (m = readMouse(); leftAlone(m); m = readMouse()) {
-        if (m.x == lastX && m.y == lastY) {
-            platformIdle();
-            continue;
-        }
-        lastX = m.x;
-        lastY = m.y;
+    for (m = nextPointerMove(m, onlyLeftDown); onlyLeftDown(m); m = nextPointerMove(m, onlyLeftDown)) {
         Rect next = resizing ? resizeTarget(f, image, m.x, m.y, ox, oy) : dragTarget(f, m.x, m.y, ox, oy);
         moveBand(r, next);
         r = next;
@@ -122,7 +108,7 @@ Rect trackBand(int32_t slot, Rect f, MouseState m, int resizing, int32_t ox, int
 int dragWindow(int32_t slot) {
     if (windowItems[slot] == nullptr || windowItemCount[slot] < 2) return 1;
     MouseState m = readMouse();
-    if (!leftAlone(m) || !strictlyInside(windowItems[slot][1], m.x, m.y)) return 1;
+    if (!onlyLeftDown(m) || !strictlyInside(windowItems[slot][1], m.x, m.y)) return 1;
     Rect f = frameOf(slot);
     Rect r = trackBand(slot, f, m, 0, f.left - m.x, f.top - m.y);
     shiftItems(windowItems[slot], windowItemCount[slot], r.left - f.left, r.top - f.top);
@@ -135,7 +121,7 @@ int resizeImageWindow(int32_t slot) {
     DialogItem* items = windowItems[slot];
     if (items == nullptr) return 1;
     MouseState m = readMouse();
-    if (!leftAlone(m) || !strictlyInside(items[IMAGE_SIZE_BOX], m.x, m.y)) return 1;
+    if (!onlyLeftDown(m) || !strictlyInside(items[IMAGE_SIZE_BOX], m.x, m.y)) return 1;
     const ImageWindow& image = windowRecord[slot];
     Rect f = frameOf(slot);
     Rect r = trackBand(slot, f, m, 1, f.right - m.x, f.bottom - m.y);

@@ -18,14 +18,14 @@
 namespace {
 
 struct ShellTest : testing::Test {
-    std::filesystem::path original;
+    std::filesystem::path startDirectory;
     void SetUp() override {
-        original = std::filesystem::current_path();
+        startDirectory = std::filesystem::current_path();
         headlessReset();
     }
     void TearDown() override {
         shutdownProgram();
-        std::filesystem::current_path(original);
+        std::filesystem::current_path(startDirectory);
         headlessReset();
     }
     void script(const std::string& text) {

@@ -64,7 +64,7 @@ TEST(Palette, LoadingDropsTheTwoLowBitsAndUnknownModesLoadNothing) {
 }
 
 // The flat screen: rows past the first 64 KB are not folded into it, and a
-// span crossing the old bank boundary lands whole.
+// span crossing a 64 KB boundary lands whole.
 TEST(Screen, PrimitivesAddressTheWholeFramebuffer) {
     headlessReset();
     uint8_t* fb = platformFramebuffer();

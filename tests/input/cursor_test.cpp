@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/screen.h"
@@ -146,6 +147,38 @@ TEST(Mouse, ButtonsAndBounds) {
     none.mousePresent = 0;
     headlessConfigure(none);
     EXPECT_EQ(resetMouse(&buttons), 0);
+    headlessReset();
+}
+
+// The waits take a reading per idle step: one that neither moved nor let go
+// costs an idle step and nothing else; the first that did ends the wait.
+TEST(Mouse, WaitsEndOnAMoveOrOnTheButtons) {
+    headlessReset();
+    std::string error;
+    ASSERT_EQ(headlessLoadScript("move 10 10\npress\nwait 3\nmove 12 10\npress right\nwait 2\n"
+                                 "release right\nrelease\nwait 4\npress\n",
+                                 &error),
+              0)
+        << error;
+    platformIdle();
+    platformIdle();
+    MouseState m = readMouse();
+    ASSERT_EQ(m.left, 1);
+    m = nextPointerMove(m, leftDown);
+    EXPECT_EQ(m.x, 12);
+    EXPECT_EQ(headlessIdleSteps(), 6u);
+    // Another button changes nothing for a drag of the left, but ends one
+    // that must be the left alone.
+    EXPECT_EQ(nextPointerMove(m, onlyLeftDown).right, 1);
+    EXPECT_EQ(headlessIdleSteps(), 7u);
+    m = nextPointerMove(m, leftDown);
+    EXPECT_EQ(m.left, 0);
+    EXPECT_EQ(headlessIdleSteps(), 11u);
+    m = waitForButtons(anyButtonDown, 1);
+    EXPECT_EQ(m.left, 1);
+    EXPECT_EQ(headlessIdleSteps(), 16u);
+    EXPECT_EQ(waitForButtons(onlyLeftDown, 1).left, 1);
+    EXPECT_EQ(headlessIdleSteps(), 16u);
     headlessReset();
 }
 

@@ -143,7 +143,7 @@ TEST_F(ControlsTest, ScrollBarArrowsAndThumb) {
     // Moving it leaves the same track as drawing it afresh at the new place.
     const int32_t old = bar.state;
     bar.state = 9;
-    drawHorizontalThumb(&bar, old);
+    drawScrollThumb(&bar, old);
     const auto moved = screen();
     drawPanel(0, 100, 400, 300);
     drawItem(&bar);
@@ -163,6 +163,13 @@ TEST_F(ControlsTest, VerticalBarMirrorsTheHorizontalOne) {
         EXPECT_EQ(pixel(x, a + 1), 0);
         EXPECT_EQ(pixel(x, a + 16), 0);
     }
+    const int32_t old = bar.state;
+    bar.state = 2;
+    drawScrollThumb(&bar, old);
+    const auto moved = screen();
+    drawPanel(0, 100, 400, 400);
+    drawItem(&bar);
+    EXPECT_EQ(screen(), moved);
 }
 
 TEST_F(ControlsTest, BarsWithoutTravelOrPositionsKeepTheThumbAtTheStart) {

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "test_support.h"
 #include "ui/menu.h"
+#include "replay.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -112,9 +113,9 @@ TEST_F(PullDownTest, FileOpensUnderItsTitleAndSlidingRestoresTheScreen) {
           &menu, &item);
     EXPECT_EQ(menu, 2);
     EXPECT_EQ(item, -1);
-    const auto open = readScreenDump(dir + "/open.scr");
-    const auto highlighted = readScreenDump(dir + "/item.scr");
-    const auto edit = readScreenDump(dir + "/edit.scr");
+    const auto open = readScreen(dir + "/open.scr").pixels;
+    const auto highlighted = readScreen(dir + "/item.scr").pixels;
+    const auto edit = readScreen(dir + "/edit.scr").pixels;
     ASSERT_FALSE(open.empty());
     ASSERT_FALSE(highlighted.empty());
     ASSERT_FALSE(edit.empty());
@@ -181,7 +182,7 @@ TEST_F(PullDownTest, FileOpensUnderItsTitleAndSlidingRestoresTheScreen) {
 TEST_F(PullDownTest, TheFirstMenuStartsAtTheLeftEdge) {
     int32_t menu = 9, item = 9;
     track(20, 8, dump("about.scr") + "release\n", &menu, &item);
-    const auto about = readScreenDump(dir + "/about.scr");
+    const auto about = readScreen(dir + "/about.scr").pixels;
     ASSERT_FALSE(about.empty());
     // 15 characters wide ("About " + mark + "..." is 13, + 2), one item.
     for (int y = 16; y <= 35; y++) {

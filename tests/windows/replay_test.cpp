@@ -2,22 +2,16 @@
 // screen dumps of velk-replay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
+#include "replay.h"
 #include "test_support.h"
 
 namespace {
 
-constexpr int W = 640, H = 480, BYTES = W * H;
-
-std::vector<uint8_t> load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+constexpr int W = 640;
 
 uint8_t desktop(int x, int y) { return ((x + y) & 1) ? 255 : 0; }
 
@@ -40,14 +34,14 @@ TEST(WindowReplay, NewDragFullScreenAndCloseRestoreTheScreen) {
         park + "screen " + dir + "/back\n"
         "click 90 62\nwait 3\n" +            // the close box
         park + "screen " + dir + "/closed\n";
-    std::ofstream(dir + "/run.txt") << script;
-    ASSERT_EQ(runCommand(std::string(VELK_REPLAY_PATH) + " " + dir + "/run.txt > " + dir + "/out.txt"), 0);
+    ASSERT_EQ(runReplay(dir, script).status, 0);
 
-    std::vector<uint8_t> start = load(dir + "/start"), made = load(dir + "/new"), moved = load(dir + "/moved"),
-                         full = load(dir + "/full"), back = load(dir + "/back"), closed = load(dir + "/closed");
-    for (const auto* d : {&start, &made, &moved, &full, &back, &closed}) ASSERT_EQ(d->size(), size_t{BYTES + 768});
+    const ScreenDump start = readScreen(dir + "/start"), made = readScreen(dir + "/new"),
+                     moved = readScreen(dir + "/moved"), full = readScreen(dir + "/full"),
+                     back = readScreen(dir + "/back"), closed = readScreen(dir + "/closed");
+    for (const auto* d : {&start, &made, &moved, &full, &back, &closed}) ASSERT_FALSE(d->empty());
 
-    auto at = [](const std::vector<uint8_t>& s, int x, int y) { return s[y * W + x]; };
+    auto at = [](const ScreenDump& s, int x, int y) { return s.at(x, y); };
     // The new window: outline at its frame, its white image inside.
     EXPECT_EQ(at(made, 183, 200), 0);
     EXPECT_EQ(at(made, 455, 200), 0);
@@ -60,7 +54,7 @@ TEST(WindowReplay, NewDragFullScreenAndCloseRestoreTheScreen) {
     EXPECT_EQ(at(moved, 355, 200), 0);
     for (int x = 356; x <= 455; x++) ASSERT_EQ(at(moved, x, 300), desktop(x, 300)) << x;
     for (int y = 342; y <= 391; y++) ASSERT_EQ(at(moved, 200, y), desktop(200, y)) << y;
-    EXPECT_TRUE(std::equal(start.begin(), start.begin() + 16 * W, moved.begin())) << "menu bar";
+    EXPECT_TRUE(std::equal(start.pixels.begin(), start.pixels.begin() + 16 * W, moved.pixels.begin())) << "menu bar";
 
     // Full screen: the 256 x 256 image centred at (192, 112) on black.
     EXPECT_EQ(at(full, 192, 112), 255);
@@ -85,11 +79,11 @@ TEST(WindowReplay, APressOnAWindowBehindBringsItToTheFront) {
         park + "screen " + dir + "/front\n"
         "click 190 110\nwait 3\n" +                         // now it closes the first window
         park + "screen " + dir + "/closed\n";
-    std::ofstream(dir + "/run.txt") << script;
-    ASSERT_EQ(runCommand(std::string(VELK_REPLAY_PATH) + " " + dir + "/run.txt > " + dir + "/out.txt"), 0);
-    std::vector<uint8_t> two = load(dir + "/two"), front = load(dir + "/front"), closed = load(dir + "/closed");
-    for (const auto* d : {&two, &front, &closed}) ASSERT_EQ(d->size(), size_t{BYTES + 768});
-    auto at = [](const std::vector<uint8_t>& s, int x, int y) { return s[y * W + x]; };
+    ASSERT_EQ(runReplay(dir, script).status, 0);
+    const ScreenDump two = readScreen(dir + "/two"), front = readScreen(dir + "/front"),
+                     closed = readScreen(dir + "/closed");
+    for (const auto* d : {&two, &front, &closed}) ASSERT_FALSE(d->empty());
+    auto at = [](const ScreenDump& s, int x, int y) { return s.at(x, y); };
     // The first window's right outline lies inside the copy's image until
     // the first comes to the front; the first is not closed by that press.
     EXPECT_EQ(at(two, 455, 300), 255);

@@ -178,7 +178,7 @@ void fileClicked(FileChooser* c, DialogItem* items) {
     drawFileList(c, items);
     bar.state = static_cast<int16_t>(c->fileSelected);
     int shown = beginDrawing();
-    drawVerticalThumb(&bar, previous);
+    drawScrollThumb(&bar, previous);
     endDrawing(shown);
 }
 }  // namespace

@@ -27,9 +27,3 @@ protected:
 // An item with absolute coordinates.
 DialogItem makeItem(int16_t kind, int32_t left, int32_t top, int32_t right, int32_t bottom, int16_t state = 0,
                     int16_t param = 0, const char* text = "");
-
-// Runs velk-replay on a script in dir; its exit status. Standard output goes
-// to *out when out is given.
-int runReplay(const std::string& dir, const std::string& text, std::string* out = nullptr);
-// A "screen" dump: 307200 index bytes (the DAC after them is dropped).
-std::vector<uint8_t> readScreenDump(const std::string& path);

@@ -2,10 +2,9 @@
 // output and the screen dumps its scripts take.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "replay.h"
 #include "test_support.h"
 
 namespace {
@@ -17,23 +16,11 @@ const std::string MEMORY_QUESTION =
     "           consult the users manual for details.\a\n\n"
     "Do you wish to continue? (press Y or N).\a\n\n";
 
-
-struct ReplayRun {
-    int status;
-    std::string out, err, dir;
-};
-
-// Runs velk-replay with the options on a script of the given text; the
-// script's files land in the run's own directory (its working directory).
+// Runs velk-replay with the options on a script of the given text, each run
+// in a directory of its own.
 ReplayRun replay(const std::string& options, const std::string& script) {
     static int runs = 0;
-    ReplayRun r;
-    r.dir = makeTestDirectory("run" + std::to_string(++runs));
-    std::ofstream(r.dir + "/script") << script;
-    r.status = runCommand("cd '" + r.dir + "' && '" VELK_REPLAY_PATH "' " + options + " script >out 2>err");
-    r.out = readText(r.dir + "/out");
-    r.err = readText(r.dir + "/err");
-    return r;
+    return runReplay(makeTestDirectory("run" + std::to_string(++runs)), script, options);
 }
 
 TEST(Replay, NoMouseStopsBeforeAnythingElse) {
@@ -73,7 +60,7 @@ TEST(Replay, ExtendedMemoryQuestion) {
         ReplayRun r = replay(std::string("--memory-kb ") + c.kb, c.script);
         EXPECT_EQ(r.out, c.asked ? MEMORY_QUESTION : "");
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(readText(r.dir + "/s.raw").size(), c.screenShown ? 307200u + 768u : 0u);
+        EXPECT_EQ(readScreen(r.dir + "/s.raw").empty(), !c.screenShown);
         EXPECT_EQ(r.status, c.status);
     }
 }
@@ -89,9 +76,9 @@ constexpr const char* ARROW[16] = {
 TEST(Replay, StartScreenIsTheDesktopWithTheArrowClippedAtTheOrigin) {
     ReplayRun r = replay("", "move 0 0\nscreen s.raw\nshot s.png\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string raw = readText(r.dir + "/s.raw");
-    ASSERT_EQ(raw.size(), 307200u + 768u);
-    auto pixel = [&](int x, int y) { return static_cast<uint8_t>(raw[y * 640 + x]); };
+    const ScreenDump s = readScreen(r.dir + "/s.raw");
+    ASSERT_FALSE(s.empty());
+    auto pixel = [&](int x, int y) { return s.at(x, y); };
     // The arrow's first row and column lie off the screen.
     for (int row = 1; row < 16; row++)
         for (int col = 1; col < 16; col++) {
@@ -109,7 +96,7 @@ TEST(Replay, StartScreenIsTheDesktopWithTheArrowClippedAtTheOrigin) {
     EXPECT_EQ(wrong, 0) << "pixels off the desktop pattern";
     // The grey ramp is loaded.
     for (int i = 0; i < 256; i++)
-        for (int k = 0; k < 3; k++) ASSERT_EQ(static_cast<uint8_t>(raw[307200 + 3 * i + k]), i >> 2);
+        for (int k = 0; k < 3; k++) ASSERT_EQ(s.dac[3 * i + k], i >> 2);
     EXPECT_EQ(runCommand("identify -format '%w %h' '" + r.dir + "/s.png' > '" + r.dir + "/size'"), 0);
     EXPECT_EQ(readText(r.dir + "/size"), "640 480");
 }

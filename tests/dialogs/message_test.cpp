@@ -11,6 +11,7 @@
 #include "ui/menu.h"
 #include "dialogs/message.h"
 #include "windows/image_window.h"
+#include "replay.h"
 #include "ui_fixture.h"
 #include "ui/dialog_item.h"
 
@@ -30,7 +31,7 @@ protected:
         script("move 600 450\nscreen " + dir + "/box.scr\n" + whileUp + "click 320 250\n");
         showMessage(text.c_str());
         EXPECT_EQ(headlessPendingSteps(), 0u);
-        *shown = readScreenDump(dir + "/box.scr");
+        *shown = readScreen(dir + "/box.scr").pixels;
         ASSERT_FALSE(shown->empty());
     }
     static bool glyphIn(const std::vector<uint8_t>& s, int x, int baseline, const char* text) {

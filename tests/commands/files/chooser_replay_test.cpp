@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "replay_support.h"
+#include "file_fixture.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -32,12 +32,6 @@ std::vector<std::string> rows(const ScreenDump& s, int x, int* highlightedRow = 
 std::string pathLine(const ScreenDump& s) { return textAt(s, 183, 151, 35); }
 
 std::string line35(const std::string& s) { return s + std::string(35 - s.size(), ' '); }
-
-int indexOf(const std::vector<std::string>& v, const std::string& name) {
-    for (size_t i = 0; i < v.size(); i++)
-        if (v[i] == name) return static_cast<int>(i);
-    return -1;
-}
 
 void touch(const fs::path& p) { writeFile(p.string(), {'x'}); }
 }  // namespace
@@ -68,7 +62,7 @@ TEST(ChooserReplay, ListsScrollsEntersAndSwitchesDrives) {
     s.click(DIRECTORY_ROW_X, listRowY(0)).screen(base + "/back.scr");   // ".." is all DEEP holds
     s.click(DIRECTORY_ROW_X, listRowY(3)).screen(base + "/driveB.scr");  // after "..", DEEP, [-A-]
     s.click(OPEN_BUTTON_X, CANCEL_BUTTON_Y);
-    ASSERT_EQ(replay(a.string(), s, "--drive B=" + b.string()), 0);
+    ASSERT_EQ(replayOnDrive(a.string(), s, "--drive B=" + b.string()).status, 0);
 
     int highlighted = -1;
     ScreenDump first = readScreen(base + "/first.scr");
@@ -112,8 +106,8 @@ TEST(ChooserReplay, NoFilesLeavesTheBarInertAndOpenOnlyCloses) {
     s.fileMenu(0).screen(base + "/dialog.scr");
     s.click(FILE_BAR_X, BAR_DOWN_Y);   // inert: nothing moves, nothing breaks
     s.click(OPEN_BUTTON_X, OPEN_BUTTON_Y).screen(base + "/after.scr");
-    std::string out;
-    ASSERT_EQ(replay(a.string(), s, "", "", &out), 0) << out;
+    ReplayRun run = replayOnDrive(a.string(), s);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     ScreenDump dialog = readScreen(base + "/dialog.scr");
     // The file bar (295..310 x 155..236) is a bare outline from the first
@@ -131,5 +125,5 @@ TEST(ChooserReplay, NoFilesLeavesTheBarInertAndOpenOnlyCloses) {
 
     ScreenDump after = readScreen(base + "/after.scr");
     EXPECT_TRUE(showsDesktop(after, 163, 125, 477, 345));
-    EXPECT_EQ(out.find('\a'), std::string::npos);
+    EXPECT_EQ(run.out.find('\a'), std::string::npos);
 }

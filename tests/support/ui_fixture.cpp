@@ -4,9 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "app/program_state.h"
 #include "store/store.h"
@@ -15,7 +12,6 @@
 #include "input/mouse.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "test_support.h"
 #include "ui/menu.h"
 #include "ui/dialog_item.h"
 
@@ -67,24 +63,4 @@ DialogItem makeItem(int16_t kind, int32_t left, int32_t top, int32_t right, int3
     item.param = param;
     std::snprintf(item.text, sizeof item.text, "%s", text);
     return item;
-}
-
-int runReplay(const std::string& dir, const std::string& text, std::string* out) {
-    const std::string scriptPath = dir + "/script.txt";
-    std::ofstream(scriptPath) << text;
-    const std::string outPath = dir + "/stdout.txt";
-    const int status = runCommand("cd '" + dir + "' && '" VELK_REPLAY_PATH "' script.txt > stdout.txt");
-    if (out != nullptr) {
-        std::ifstream in(outPath, std::ios::binary);
-        *out = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return status;
-}
-
-std::vector<uint8_t> readScreenDump(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(SCREEN_BYTES);
-    in.read(reinterpret_cast<char*>(bytes.data()), SCREEN_BYTES);
-    if (in.gcount() != SCREEN_BYTES) bytes.clear();
-    return bytes;
 }

@@ -1,6 +1,6 @@
-// The chooser moves the working directory as the user navigates; Quit puts
-// the start directory back. The program runs in this process so that its
-// working directory can be seen.
+// Quit ends the main loop with status 0. The chooser moves the working
+// directory as the user navigates; Quit puts the start directory back,
+// which is seen by running the program in this process.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,13 +9,13 @@
 #include "app/shell.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "replay_support.h"
+#include "replay.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 TEST(Quit, PutsBackTheStartDirectory) {
-    fs::path original = fs::current_path();
+    fs::path startDirectory = fs::current_path();
     fs::path base = fs::canonical(makeTestDirectory("quit"));
     fs::path a = base / "A", b = base / "B";
     fs::create_directories(a / "SUB");
@@ -47,7 +47,20 @@ TEST(Quit, PutsBackTheStartDirectory) {
         EXPECT_EQ(platformCurrentDrive(), 1);
         EXPECT_EQ(platformDriveDirectory(0), "");
     }
-    fs::current_path(original);
+    fs::current_path(startDirectory);
     platformResetDrives();
     headlessReset();
+}
+
+TEST(ProgramTest, QuitEndsTheRunWithStatusZero) {
+    const std::string dir = makeTestDirectory("quit");
+    // A press on the bare desktop, then FILE held down to Quit (item 8).
+    const std::string script =
+        "click 300 300\n"
+        "move 70 8\npress\nmove 70 100\nmove 70 155\nrelease\n"
+        "shot after.png\n";
+    const ReplayRun run = runReplay(dir, script);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/after.png")) << "the loop went on after Quit";
+    EXPECT_EQ(run.out, "");
 }

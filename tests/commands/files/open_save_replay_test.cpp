@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "replay_support.h"
+#include "file_fixture.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -19,12 +19,6 @@ constexpr int NAME_LEFT = 323, NAME_RIGHT = 395, NAME_Y = 205;
 constexpr int FIELD_LEFT = 239, FIELD_RIGHT = 287;
 int fieldY(int k) { return 264 + 20 * k; }   // HEADER, PIXELS, LINES, BANDS
 constexpr int QUESTION_OK_X = 230, QUESTION_CANCEL_X = 410, QUESTION_Y = 250;
-
-int indexOf(const std::vector<std::string>& v, const std::string& name) {
-    for (size_t i = 0; i < v.size(); i++)
-        if (v[i] == name) return static_cast<int>(i);
-    return -1;
-}
 
 // Selects the file at list index k (the bar's down arrow k times) and opens
 // it with the radio button given (0 AUTO DETECT).
@@ -103,7 +97,7 @@ TEST(OpenReplay, AutoDetectGoesBySignatureNotExtension) {
     Script unknown;
     openFile(unknown, indexOf(files, "X.GIF"));
     unknown.screen(base + "/unknown.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y).screen(base + "/after.scr");
-    ASSERT_EQ(replay(a.string(), unknown), 0);
+    ASSERT_EQ(replayOnDrive(a.string(), unknown).status, 0);
     EXPECT_NE(messageShown(readScreen(base + "/unknown.scr"), "ERROR... automatic file detection failed."), "");
     EXPECT_TRUE(showsDesktop(readScreen(base + "/after.scr"), 100, 100, 540, 400));
 
@@ -116,7 +110,7 @@ TEST(OpenReplay, AutoDetectGoesBySignatureNotExtension) {
     // The GIF button by hand; the window takes 13 characters of the name.
     openFile(known, indexOf(files, "a-long-host-name.gif"), 1);
     known.screen(base + "/long.scr");
-    ASSERT_EQ(replay(a.string(), known), 0);
+    ASSERT_EQ(replayOnDrive(a.string(), known).status, 0);
     for (const char* name : good) {
         ScreenDump s = readScreen(base + "/" + name + ".scr");
         EXPECT_TRUE(showsSamples(s, samples)) << name;
@@ -141,8 +135,8 @@ TEST(SaveReplay, FiveFormsOpenAgainAndPeersAgree) {
     openFile(save, 0);
     save.fileMenu(4).screen(base + "/defaults.scr").click(SAVE_BUTTON_X, CANCEL_BUTTON_Y);
     for (int k = 0; k < 5; k++) saveAs(save, k, "OUT" + std::to_string(k));
-    std::string out;
-    ASSERT_EQ(replay(a.string(), save, "", "", &out), 0) << out;
+    ReplayRun run = replayOnDrive(a.string(), save);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     // The title SOURCE.TIF proposes SOURCE, TIF and the TIFF button.
     ScreenDump defaults = readScreen(base + "/defaults.scr");
@@ -181,7 +175,8 @@ TEST(SaveReplay, FiveFormsOpenAgainAndPeersAgree) {
     reopen.retype(FIELD_LEFT, FIELD_RIGHT, fieldY(1), "100");
     reopen.retype(FIELD_LEFT, FIELD_RIGHT, fieldY(2), "100");
     reopen.click(OPEN_BUTTON_X, OPEN_BUTTON_Y).screen(base + "/OUT4.IMG.scr");
-    ASSERT_EQ(replay(a.string(), reopen, "", "", &out), 0) << out;
+    run = replayOnDrive(a.string(), reopen);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
     for (const char* name : {"OUT0.VLK", "OUT1.VLK", "OUT2.GIF", "OUT3.TIF", "OUT4.IMG"})
         EXPECT_TRUE(showsSamples(readScreen(base + "/" + name + ".scr"), samples)) << name;
 }
@@ -201,7 +196,7 @@ TEST(SaveReplay, OverwriteAsksAndCancelKeepsTheFile) {
     openFile(s, indexOf(files, "SOURCE.TIF"));
     saveAs(s, 2, "OUT");
     s.screen(base + "/question.scr").click(QUESTION_CANCEL_X, QUESTION_Y).screen(base + "/cancelled.scr");
-    ASSERT_EQ(replay(a.string(), s), 0);
+    ASSERT_EQ(replayOnDrive(a.string(), s).status, 0);
     ScreenDump question = readScreen(base + "/question.scr");
     std::string text = "WARNING... That file already exists. Overwrite it?";
     EXPECT_EQ(textAt(question, 120, 225, static_cast<int>(text.size())), text);
@@ -217,7 +212,7 @@ TEST(SaveReplay, OverwriteAsksAndCancelKeepsTheFile) {
     openFile(again, indexOf(files, "SOURCE.TIF"));
     saveAs(again, 2, "OUT");
     again.click(QUESTION_OK_X, QUESTION_Y);
-    ASSERT_EQ(replay(a.string(), again), 0);
+    ASSERT_EQ(replayOnDrive(a.string(), again).status, 0);
     EXPECT_EQ(pillowSamples((a / "OUT.GIF").string()), sampleImage());
 }
 
@@ -238,7 +233,7 @@ TEST(SaveReplay, BadNamesAreRefusedBeforeWriting) {
     s.fileMenu(4).click(RADIO_X, radioY(2)).retype(NAME_LEFT, NAME_RIGHT, NAME_Y, "A");
     s.line("key ctrl+a").line("type B").click(SAVE_BUTTON_X, OPEN_BUTTON_Y);
     s.screen(base + "/refused3.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y);
-    ASSERT_EQ(replay(a.string(), s), 0);
+    ASSERT_EQ(replayOnDrive(a.string(), s).status, 0);
     EXPECT_NE(messageShown(readScreen(base + "/noimage.scr"), "ERROR... no image has been selected."), "");
     for (int i = 0; i < 4; i++)
         EXPECT_NE(messageShown(readScreen(base + "/refused" + std::to_string(i) + ".scr"),
@@ -267,8 +262,8 @@ TEST(ImportReplay, CancelAndBadValuesLeaveNoWindowShortFilesGiveZeros) {
     s.fileMenu(1).retype(FIELD_LEFT, FIELD_RIGHT, fieldY(0), "0");
     s.retype(FIELD_LEFT, FIELD_RIGHT, fieldY(1), "100").retype(FIELD_LEFT, FIELD_RIGHT, fieldY(2), "100");
     s.click(OPEN_BUTTON_X, OPEN_BUTTON_Y).screen(base + "/short.scr");
-    std::string out;
-    ASSERT_EQ(replay(a.string(), s, "", "", &out), 0) << out;
+    ReplayRun run = replayOnDrive(a.string(), s);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     EXPECT_TRUE(showsDesktop(readScreen(base + "/cancel.scr"), 100, 100, 540, 400));
     EXPECT_NE(messageShown(readScreen(base + "/zero.scr"), "ERROR... image specified is too small."), "");
@@ -306,7 +301,7 @@ TEST(OpenReplay, FailedLoadLeavesNoWindowAndReturnsItsMemory) {
     s.screen(base + "/message.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y).screen(base + "/nowindow.scr");
     openFile(s, indexOf(files, "GOOD.GIF"));
     s.screen(base + "/good.scr");
-    ASSERT_EQ(replay(a.string(), s, "--memory-kb 80"), 0);
+    ASSERT_EQ(replayOnDrive(a.string(), s, "--memory-kb 80").status, 0);
     EXPECT_GE(findText(readScreen(base + "/message.scr"), 225, 100, 300, "ERROR... "), 0);
     EXPECT_TRUE(showsDesktop(readScreen(base + "/nowindow.scr"), 100, 100, 540, 400));
     EXPECT_TRUE(showsSamples(readScreen(base + "/good.scr"), sampleImage()));
@@ -325,7 +320,7 @@ TEST(SaveReplay, TheDialogNavigatesAndRadiosTakeTheExtension) {
     s.fileMenu(4).click(420, NAME_Y).click(RADIO_X, radioY(2)).line("type X");
     s.click(FILE_ROW_X, listRowY(0)).screen(base + "/sub.scr");   // SUB, at the file list's place
     s.retype(NAME_LEFT, NAME_RIGHT, NAME_Y, "INSUB").click(SAVE_BUTTON_X, OPEN_BUTTON_Y);
-    ASSERT_EQ(replay(a.string(), s), 0);
+    ASSERT_EQ(replayOnDrive(a.string(), s).status, 0);
     EXPECT_EQ(textAt(readScreen(base + "/sub.scr"), 183, 151, 6), "A:\\SUB");
     EXPECT_EQ(names(a), (std::set<std::string>{"SOURCE.TIF", "SUB"}));
     EXPECT_EQ(names(a / "SUB"), (std::set<std::string>{"INSUB.GIF"}));

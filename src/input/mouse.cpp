@@ -144,14 +144,19 @@ MouseState readMouse() {
     return m;
 }
 
-int leftDown(const MouseState& m) { return m.left; }
-int onlyLeftDown(const MouseState& m) { return m.left == 1 && m.right == 0 && m.middle == 0; }
-int anyButtonDown(const MouseState& m) { return m.left || m.right || m.middle; }
+int buttonsPass(const MouseState& m, ButtonTest test) {
+    switch (test) {
+    case LEFT_HELD: return m.left != 0;
+    case ONLY_LEFT_HELD: return m.left == 1 && m.right == 0 && m.middle == 0;
+    case ANY_HELD: return m.left || m.right || m.middle;
+    }
+    return 0;
+}
 
-MouseState waitForMouse(MouseTest test, int want, const MouseState* from) {
+MouseState waitForMouse(ButtonTest test, int want, const MouseState* from) {
     for (;;) {
         const MouseState m = readMouse();
-        if ((test(m) != 0) == (want != 0)) return m;
+        if (buttonsPass(m, test) == (want != 0)) return m;
         if (from != nullptr && (m.x != from->x || m.y != from->y)) return m;
         platformIdle();
     }

@@ -19,22 +19,27 @@ int resetMouse(int* buttons);
 void setMouseBounds(int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax);
 MouseState readMouse();
 
-// Tests of one reading, for the waits below.
-int leftDown(const MouseState& m);          // left held, whatever else is
-int onlyLeftDown(const MouseState& m);      // left held and nothing else
-int anyButtonDown(const MouseState& m);
-using MouseTest = int (*)(const MouseState&);
+// Tests of one reading's buttons, for the waits below.
+enum ButtonTest {
+    LEFT_HELD,        // left held, whatever else is
+    ONLY_LEFT_HELD,   // left held and nothing else
+    ANY_HELD,         // any button held
+};
+int buttonsPass(const MouseState& m, ButtonTest test);
+inline int leftDown(const MouseState& m) { return buttonsPass(m, LEFT_HELD); }
+inline int onlyLeftDown(const MouseState& m) { return buttonsPass(m, ONLY_LEFT_HELD); }
+inline int anyButtonDown(const MouseState& m) { return buttonsPass(m, ANY_HELD); }
 
 // The polling wait behind every loop that follows the pointer or waits on
-// the buttons: reads the mouse until test(reading) equals want or, when from
+// the buttons: reads the mouse until test of the reading gives want or, when from
 // is given, the pointer has left from's position; after every other reading
 // it gives the host its idle step, so a held button costs no CPU. The
 // reading that ended the wait.
-MouseState waitForMouse(MouseTest test, int want, const MouseState* from);
-// The next reading that moved from last, or the first in which held() fails.
-inline MouseState nextPointerMove(const MouseState& last, MouseTest held) { return waitForMouse(held, 0, &last); }
-// The first reading in which test() is want, wherever the pointer goes.
-inline MouseState waitForButtons(MouseTest test, int want) { return waitForMouse(test, want, nullptr); }
+MouseState waitForMouse(ButtonTest test, int want, const MouseState* from);
+// The next reading that moved from last, or the first in which held fails.
+inline MouseState nextPointerMove(const MouseState& last, ButtonTest held) { return waitForMouse(held, 0, &last); }
+// The first reading in which test gives want, wherever the pointer goes.
+inline MouseState waitForButtons(ButtonTest test, int want) { return waitForMouse(test, want, nullptr); }
 
 // Draws the cursor at the mouse position, saving the pixels under it; does
 // nothing while it is visible. The image is clipped at the screen edges.

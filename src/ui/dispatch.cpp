@@ -104,7 +104,7 @@ void selectInField(DialogItem* items, int32_t count, int32_t f, int32_t x, int32
     int32_t current = anchor;
     MouseState last = readMouse();
     while (last.left) {
-        const MouseState m = nextPointerMove(last, leftDown);
+        const MouseState m = nextPointerMove(last, LEFT_HELD);
         last = m;
         const int32_t pos = cellAt(field, m.x, length);
         hideCursor();
@@ -243,7 +243,7 @@ void dragThumb(DialogItem& bar, int32_t press) {
             drawScrollThumb(&bar, previous);
         }
         for (;;) {
-            const MouseState m = nextPointerMove(last, leftDown);
+            const MouseState m = nextPointerMove(last, LEFT_HELD);
             if (!m.left) return;
             last = m;
             hideCursor();
@@ -404,7 +404,7 @@ int selectedInGroup(const DialogItem* items, int group, int32_t count) {
 void waitForLeftRelease() {
     MouseState last = readMouse();
     for (;;) {
-        const MouseState m = nextPointerMove(last, leftDown);
+        const MouseState m = nextPointerMove(last, LEFT_HELD);
         if (!m.left) return;
         last = m;
         if (cursorVisible()) {

@@ -242,7 +242,7 @@ void trackMenu(int32_t* menuChosen, int32_t* itemChosen) {
     openPullDown(menu);
     showCursor();
     for (;;) {
-        m = nextPointerMove(m, anyButtonDown);
+        m = nextPointerMove(m, ANY_HELD);
         if (!anyButtonDown(m)) break;
         hideCursor();
         followPointer(&menu, &item, m.x, m.y);

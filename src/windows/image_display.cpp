@@ -74,11 +74,11 @@ void showFullScreen(int32_t slot) {
     const ImageWindow* window = &windowRecord[slot];
     hideCursor();
     fillScreen(0);
-    waitForButtons(anyButtonDown, 0);
+    waitForButtons(ANY_HELD, 0);
     int32_t width = window->pixelsPerLine < SCREEN_WIDTH ? window->pixelsPerLine : SCREEN_WIDTH;
     int32_t height = window->lineCount < SCREEN_HEIGHT ? window->lineCount : SCREEN_HEIGHT;
     showImageArea(window, 0, 0, width, height, (SCREEN_WIDTH - width) / 2, (SCREEN_HEIGHT - height) / 2);
-    waitForButtons(onlyLeftDown, 1);
+    waitForButtons(ONLY_LEFT_HELD, 1);
     showCursor();
     drawMenuBar();
     repaintArea(0, 16, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);

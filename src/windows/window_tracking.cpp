@@ -92,7 +92,7 @@ Rect trackBand(int32_t slot, Rect f, MouseState m, int resizing, int32_t ox, int
     const ImageWindow& image = windowRecord[slot];
     Rect r = resizing ? f : dragTarget(f, m.x, m.y, ox, oy);
     band(r, 1);
-    for (m = nextPointerMove(m, onlyLeftDown); onlyLeftDown(m); m = nextPointerMove(m, onlyLeftDown)) {
+    for (m = nextPointerMove(m, ONLY_LEFT_HELD); onlyLeftDown(m); m = nextPointerMove(m, ONLY_LEFT_HELD)) {
         Rect next = resizing ? resizeTarget(f, image, m.x, m.y, ox, oy) : dragTarget(f, m.x, m.y, ox, oy);
         moveBand(r, next);
         r = next;

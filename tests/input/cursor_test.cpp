@@ -164,20 +164,20 @@ TEST(Mouse, WaitsEndOnAMoveOrOnTheButtons) {
     platformIdle();
     MouseState m = readMouse();
     ASSERT_EQ(m.left, 1);
-    m = nextPointerMove(m, leftDown);
+    m = nextPointerMove(m, LEFT_HELD);
     EXPECT_EQ(m.x, 12);
     EXPECT_EQ(headlessIdleSteps(), 6u);
     // Another button changes nothing for a drag of the left, but ends one
     // that must be the left alone.
-    EXPECT_EQ(nextPointerMove(m, onlyLeftDown).right, 1);
+    EXPECT_EQ(nextPointerMove(m, ONLY_LEFT_HELD).right, 1);
     EXPECT_EQ(headlessIdleSteps(), 7u);
-    m = nextPointerMove(m, leftDown);
+    m = nextPointerMove(m, LEFT_HELD);
     EXPECT_EQ(m.left, 0);
     EXPECT_EQ(headlessIdleSteps(), 11u);
-    m = waitForButtons(anyButtonDown, 1);
+    m = waitForButtons(ANY_HELD, 1);
     EXPECT_EQ(m.left, 1);
     EXPECT_EQ(headlessIdleSteps(), 16u);
-    EXPECT_EQ(waitForButtons(onlyLeftDown, 1).left, 1);
+    EXPECT_EQ(waitForButtons(ONLY_LEFT_HELD, 1).left, 1);
     EXPECT_EQ(headlessIdleSteps(), 16u);
     headlessReset();
 }

@@ -188,8 +188,8 @@ void handleEvent(const SDL_Event& e) {
     }
 }
 
-// Pointer events wait here and are applied only at an idle step, up to and
-// including the next button change. Every poll then sees each change, as a
+// Pointer events wait here and are applied only at an idle step, up to the
+// next button change. Every poll then sees each change, as a
 // script's one action per idle step: a quick click's press and release
 // never cancel out, and a press never hides in a loop's first reading.
 std::deque<SDL_Event> pending;
@@ -208,12 +208,18 @@ void fetchEvents() {
     while (SDL_PollEvent(&e)) takeEvent(e);
 }
 
+// A button change that came after moves waits for the next step, so a loop
+// sees where the pointer went before it sees the release there (a pull-down
+// chooses the item under the pointer, not the one highlighted before).
 void applyPending() {
+    bool moved = false;
     while (!pending.empty()) {
-        SDL_Event e = pending.front();
+        const SDL_Event e = pending.front();
+        if (e.type != SDL_MOUSEMOTION && moved) return;
         pending.pop_front();
         handleEvent(e);
         if (e.type != SDL_MOUSEMOTION) return;
+        moved = true;
     }
 }
 

@@ -4,11 +4,16 @@
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             imagemagick libtiff-tools giflib-tools python3-pil libgif-dev libtiff-dev \
-            xvfb xdotool xauth
+            xvfb xdotool xauth \
+            clang libclang-rt-14-dev llvm
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# make fuzz: each reader's harness for FUZZ_SECONDS on FUZZ_JOBS processes.
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= $(JOBS)
+FUZZ_READERS ?= gif tiff velk raw
 
-.PHONY: all deps release testbuild run test bench clean
+.PHONY: all deps release testbuild run test bench fuzzbuild fuzz clean
 
 all: release
 
@@ -39,6 +44,19 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVELK_BENCH=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/velk-bench-*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# The readers' libFuzzer harnesses, the whole tree built by clang with the
+# sanitizers; each run starts from the seeds kept in tests/fuzz/corpus and
+# says its figures; status 1 when any reader had a finding.
+fuzzbuild: deps
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Release -DVELK_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+	cmake --build build/fuzz --target fuzzers -j $(JOBS)
+
+fuzz: fuzzbuild
+	@found=0; for r in $(FUZZ_READERS); do \
+	  sh tests/fuzz/campaign.sh $$r $(FUZZ_SECONDS) $(FUZZ_JOBS) build/fuzz || found=1; \
+	done; exit $$found
 
 clean:
 	rm -rf build

@@ -79,7 +79,7 @@ int startUpChecks() {
 // The graphics screen, the desktop and the cursor.
 void startScreen() {
     setGraphicsMode();
-    loadStandardPalette(2);
+    loadStandardPalette(COLOURS_GREY);
     setMouseBounds(0, SCREEN_WIDTH - 1, 0, SCREEN_HEIGHT - 1);
     paintDesktop(0, SCREEN_WIDTH - 1, 0, SCREEN_HEIGHT - 1);
     drawMenuBar();

@@ -31,12 +31,12 @@ void makeFourRamps(uint8_t* table) {
     }
 }
 
-void loadStandardPalette(int mode) {
+void loadStandardPalette(ColourKind kind) {
     uint8_t table[COLOUR_TABLE_BYTES];
-    switch (mode) {
-    case 1: makeFourRamps(table); break;
-    case 2: makeGreyRamp(table); break;
-    case 3: makeSpectrum(table); break;
+    switch (kind) {
+    case COLOURS_FOUR_RAMPS: makeFourRamps(table); break;
+    case COLOURS_GREY: makeGreyRamp(table); break;
+    case COLOURS_SPECTRUM: makeSpectrum(table); break;
     default: return;
     }
     loadColourTable(table);

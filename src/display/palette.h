@@ -6,8 +6,9 @@
 
 void makeSpectrum(uint8_t* table);
 void makeFourRamps(uint8_t* table);
-// Mode 1 four ramps, 2 grey, 3 spectrum; any other mode loads nothing.
-void loadStandardPalette(int mode);
-// Each component / 4 into the DAC, through scratchBuffer.
+// The standard table of COLOURS_FOUR_RAMPS, COLOURS_GREY or COLOURS_SPECTRUM
+// into the DAC; any other kind loads nothing.
+void loadStandardPalette(ColourKind kind);
+// Each component / 4 into the DAC.
 void loadColourTable(const uint8_t* table);
 void writeDac(const uint8_t* dac);

@@ -6,17 +6,21 @@
 
 constexpr int COLOUR_TABLE_BYTES = 768;   // 256 x red, green, blue, full range
 
-// colourKind
-constexpr int16_t COLOURS_GREY = 2;
-constexpr int16_t COLOURS_SPECTRUM = 3;
-constexpr int16_t COLOURS_OWN = 255;
+// What an image's colour table is; the standard ones are also the tables
+// loadStandardPalette puts in the DAC.
+enum ColourKind : int16_t {
+    COLOURS_FOUR_RAMPS = 1,   // a standard table only, no image's
+    COLOURS_GREY = 2,
+    COLOURS_SPECTRUM = 3,
+    COLOURS_OWN = 255,
+};
 
 struct ImageWindow {
     int16_t bitsPerSample;
     int32_t pixelsPerLine;
     int32_t lineCount;
     int32_t bandCount;
-    int16_t colourKind;       // COLOURS_GREY, COLOURS_SPECTRUM or COLOURS_OWN
+    int16_t colourKind;       // a ColourKind: COLOURS_GREY, COLOURS_SPECTRUM or COLOURS_OWN
     uint8_t colours[COLOUR_TABLE_BYTES];   // red, green, blue of entries 0..255
     int32_t pixelStart;       // store address of the block; 0 when none
     int32_t pixelEnd;         // one past the block; 0 when none

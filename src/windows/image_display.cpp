@@ -18,7 +18,7 @@ namespace {
 
 void loadImageColours(const ImageWindow* window) {
     if (window->colourKind == COLOURS_OWN) loadColourTable(window->colours);
-    else loadStandardPalette(window->colourKind);
+    else loadStandardPalette(static_cast<ColourKind>(window->colourKind));
 }
 
 // Cuts [start, start + length) to [0, limit), moving the paired coordinate

@@ -45,7 +45,7 @@ TEST(Palette, FourRampEntries) {
 
 TEST(Palette, LoadingDropsTheTwoLowBitsAndUnknownModesLoadNothing) {
     headlessReset();
-    loadStandardPalette(2);
+    loadStandardPalette(COLOURS_GREY);
     const uint8_t* dac = platformDac();
     EXPECT_EQ(dac[3 * 200], 50);
     EXPECT_EQ(dac[3 * 200 + 1], 50);
@@ -55,10 +55,10 @@ TEST(Palette, LoadingDropsTheTwoLowBitsAndUnknownModesLoadNothing) {
     EXPECT_EQ(dac[3 * 3], 0);
     uint8_t before[768];
     std::memcpy(before, dac, sizeof before);
-    loadStandardPalette(0);
-    loadStandardPalette(4);
+    loadStandardPalette(static_cast<ColourKind>(0));
+    loadStandardPalette(static_cast<ColourKind>(4));
     EXPECT_EQ(std::memcmp(before, platformDac(), sizeof before), 0);
-    loadStandardPalette(3);
+    loadStandardPalette(COLOURS_SPECTRUM);
     EXPECT_EQ(platformDac()[3 * 64], 63);   // spectrum red
     EXPECT_EQ(platformDac()[3 * 64 + 1], 0);
 }

@@ -27,7 +27,7 @@ void WindowTest::SetUp() {
     ASSERT_EQ(openProgramState(STORE_BASE + 64 * 1024 * 1024), 0);
     ASSERT_EQ(installFont(), 0);
     ASSERT_EQ(initMenus(), 0);
-    loadStandardPalette(2);
+    loadStandardPalette(COLOURS_GREY);
     paintDesktop(0, SCREEN_WIDTH - 1, 0, SCREEN_HEIGHT - 1);
     drawMenuBar();
     // The pointer rests on the desktop, away from every window of the tests.

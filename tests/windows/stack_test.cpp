@@ -30,7 +30,7 @@ TEST_F(WindowTest, RepaintRestoresEveryWindowWithTheFrontmostColourTable) {
     std::vector<uint8_t> before = screen();
     ASSERT_EQ(dac(), dacOf(windowRecord[a]));
     fillRectangle(150, 100, 500, 400, 77);
-    loadStandardPalette(3);
+    loadStandardPalette(COLOURS_SPECTRUM);
     repaintArea(150, 100, 500, 400);
     EXPECT_TRUE(screen() == before);
     EXPECT_EQ(dac(), dacOf(windowRecord[a]));

@@ -100,7 +100,6 @@ CodecStatus saveImageFile(const char* path, const ImageWindow* window, SaveForma
     std::FILE* file = createTemporary(path, &temporary);
     if (file == nullptr) return CODEC_COULD_NOT_CREATE;
     CodecStatus status = writeByFormat(file, window, format);
-    if (status == CODEC_OK && std::ferror(file) != 0) status = CODEC_COULD_NOT_WRITE;
     if (std::fclose(file) != 0 && status == CODEC_OK) status = CODEC_COULD_NOT_WRITE;
     if (status == CODEC_OK && platformReplaceFile(temporary, path) != 0) status = CODEC_COULD_NOT_WRITE;
     if (status != CODEC_OK) std::remove(temporary.c_str());

@@ -28,6 +28,11 @@ struct Subject {
 
 Subject subjects[2] = {{"photo", -1, ""}, {"flat", -1, ""}};
 
+// The flat image's bytes as 4096 bands of 1 x 4096: a line a sample, which
+// must cost no more than the same bytes as one band.
+Subject bands = {"flat-bands", -1, ""};
+constexpr double BANDS_SHARE = 0.5;   // of the flat image's rate, at least
+
 void writeCoded(benchmark::State& state, const Subject* subject) {
     std::FILE* sink = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
@@ -48,8 +53,8 @@ void readCoded(benchmark::State& state, const Subject* subject) {
 }
 
 // The coded file of each image, kept for the reader and measured.
-void prepare(Subject* s, const std::vector<uint8_t>& samples) {
-    s->slot = makeBenchWindow(BENCH_SIDE, BENCH_SIDE, 1, samples.data());
+void prepare(Subject* s, const std::vector<uint8_t>& samples, int32_t width = BENCH_SIDE, int32_t bandCount = 1) {
+    s->slot = makeBenchWindow(width, BENCH_SIDE, bandCount, samples.data());
     s->file = (std::filesystem::temp_directory_path() / ("velk-bench-" + std::string(s->name) + ".vlk")).string();
     std::FILE* f = std::fopen(s->file.c_str(), "wb");
     if (f == nullptr || writeVelkImage(f, &windowRecord[s->slot], 1) != CODEC_OK) std::exit(1);
@@ -95,6 +100,11 @@ int main(int argc, char** argv) {
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
     }
+    prepare(&bands, images[1], 1, BENCH_SIDE);
+    benchmark::RegisterBenchmark("VelkCodedWrite/flat-bands", writeCoded, &bands)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
     runBenchmarks(argc, argv);
 
     printFiguresHeading("VELK coded speed, 4096 x 4096 grey (MB/s of image, median of 5)");
@@ -105,8 +115,13 @@ int main(int argc, char** argv) {
                         "at least 200 MB/s", rate >= REQUIRED_RATE);
         }
     }
+    double flat = measuredRate("VelkCodedWrite/flat"), banded = measuredRate("VelkCodedWrite/flat-bands");
+    char reference[64];
+    std::snprintf(reference, sizeof reference, "at least %.0f%% of one band's %.0f MB/s", 100 * BANDS_SHARE, flat);
+    printFigure("VELK coded write, flat as 4096 bands of 1", banded, "MB/s", reference, banded >= BANDS_SHARE * flat);
     printRatios(images);
     for (const Subject& s : subjects) std::filesystem::remove(s.file);
+    std::filesystem::remove(bands.file);
     stopBenchStore();
     return 0;
 }

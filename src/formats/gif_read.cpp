@@ -16,6 +16,7 @@
 #include "formats/colour_table.h"
 #include "formats/gif.h"
 #include "formats/gif_records.h"
+#include "formats/image_size.h"
 #include "formats/progress.h"
 #include "store/store.h"
 
@@ -437,8 +438,8 @@ GifReader* newReader(std::FILE* file) {
 CodecStatus readOpenFile(GifReader* gif, ImageWindow* window) {
     GifImageDescriptor image;
     if (readHeader(&gif->input, window, &image)) return CODEC_COULD_NOT_READ;
-    int64_t size = int64_t{window->pixelsPerLine} * window->lineCount;
-    if (allocateImageMemory(size, &window->pixelStart, &window->pixelEnd)) return CODEC_NO_MEMORY;
+    int64_t size = imageBlockBytes(window->pixelsPerLine, window->lineCount, 1);
+    if (size < 0 || allocateImageMemory(size, &window->pixelStart, &window->pixelEnd)) return CODEC_NO_MEMORY;
     CodecStatus status = decodeImage(gif, window, (image.flags & GIF_INTERLACED) != 0);
     if (status == CODEC_OK) normaliseColourTable(window);
     return status;

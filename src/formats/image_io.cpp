@@ -10,6 +10,7 @@
 
 #include "formats/codec_file.h"
 #include "formats/gif.h"
+#include "formats/image_size.h"
 #include "formats/raw.h"
 #include "formats/tiff.h"
 #include "formats/velk.h"
@@ -25,10 +26,9 @@ CodecStatus prepareRawBlock(ImageWindow* window, int32_t headerLength) {
     if (window->pixelsPerLine <= 0 || window->lineCount <= 0 || window->bandCount <= 0 || headerLength < 0)
         return CODEC_TOO_SMALL;
     if (window->pixelStart != 0) return CODEC_OK;
-    // Sizes typed by a user: a product that overflows is simply too large.
-    int64_t area = int64_t{window->pixelsPerLine} * window->lineCount;
-    int64_t size = area > INT32_MAX ? area : area * window->bandCount;
-    if (allocateImageMemory(size, &window->pixelStart, &window->pixelEnd) != 0) return CODEC_NO_MEMORY;
+    // Sizes typed by a user: a product beyond any block is simply too large.
+    int64_t size = imageBlockBytes(window->pixelsPerLine, window->lineCount, window->bandCount);
+    if (size < 0 || allocateImageMemory(size, &window->pixelStart, &window->pixelEnd) != 0) return CODEC_NO_MEMORY;
     return CODEC_OK;
 }
 
@@ -100,7 +100,6 @@ CodecStatus saveImageFile(const char* path, const ImageWindow* window, SaveForma
     std::FILE* file = createTemporary(path, &temporary);
     if (file == nullptr) return CODEC_COULD_NOT_CREATE;
     CodecStatus status = writeByFormat(file, window, format);
-    if (status == CODEC_OK && std::ferror(file) != 0) status = CODEC_COULD_NOT_WRITE;
     if (std::fclose(file) != 0 && status == CODEC_OK) status = CODEC_COULD_NOT_WRITE;
     if (status == CODEC_OK && platformReplaceFile(temporary, path) != 0) status = CODEC_COULD_NOT_WRITE;
     if (status != CODEC_OK) std::remove(temporary.c_str());

@@ -10,6 +10,7 @@
 #include "formats/byte_order.h"
 #include "formats/codec_file.h"
 #include "formats/colour_table.h"
+#include "formats/image_size.h"
 #include "formats/progress.h"
 #include "formats/tiff.h"
 #include "formats/tiff_records.h"
@@ -85,6 +86,7 @@ struct TiffLayout {
     uint32_t rowsPerStrip;
     uint64_t stripsPerPlane;
     uint64_t stripCount;
+    int64_t blockBytes;        // width x length x samples, within what the store can hold
     int oldLayout;             // the package's first layout
     int16_t bitsPerSample;
     int16_t colourKind;
@@ -125,14 +127,26 @@ uint64_t readSome(const TiffSource* source, uint64_t offset, void* buffer, uint6
 
 int numericType(uint16_t type) { return type == TIFF_BYTE || type == TIFF_SHORT || type == TIFF_LONG; }
 
-// The first n values of a BYTE, SHORT or LONG entry (n <= count), unsigned.
-CodecStatus entryValues(const TiffSource* source, const TiffEntry* entry, uint64_t n, uint32_t* out) {
-    if (!numericType(entry->type) || n > entry->count) return READ_BAD;
+// Whether the first n values of an entry lie in the entry or in the file:
+// checked before a table is allocated for them.
+int valuesInFile(const TiffSource* source, const TiffEntry* entry, uint64_t n) {
+    if (!numericType(entry->type) || n > entry->count) return 0;
+    uint64_t bytes = n * TIFF_TYPE_BYTES[entry->type];
+    if (uint64_t{entry->count} * TIFF_TYPE_BYTES[entry->type] <= 4) return 1;
+    uint64_t offset = get32(entry->value, source->bigEndian);
+    return offset <= source->size && bytes <= source->size - offset;
+}
+
+// Values first .. first + n - 1 of a BYTE, SHORT or LONG entry (within its
+// count), unsigned.
+CodecStatus entryValuesFrom(const TiffSource* source, const TiffEntry* entry, uint64_t first, uint64_t n,
+                            uint32_t* out) {
+    if (!numericType(entry->type) || first > entry->count || n > entry->count - first) return READ_BAD;
     uint32_t size = TIFF_TYPE_BYTES[entry->type];
     uint8_t* raw = reinterpret_cast<uint8_t*>(out);
     if (static_cast<uint64_t>(entry->count) * size <= 4) {
-        std::memcpy(raw, entry->value, n * size);
-    } else if (readAt(source, get32(entry->value, source->bigEndian), raw, n * size) != READ_OK) {
+        std::memcpy(raw, entry->value + first * size, n * size);
+    } else if (readAt(source, get32(entry->value, source->bigEndian) + first * size, raw, n * size) != READ_OK) {
         return READ_BAD;
     }
     // Widen in place from the end: each value lands at or after its raw bytes.
@@ -141,6 +155,11 @@ CodecStatus entryValues(const TiffSource* source, const TiffEntry* entry, uint64
         out[i] = size == 1 ? p[0] : size == 2 ? get16(p, source->bigEndian) : get32(p, source->bigEndian);
     }
     return READ_OK;
+}
+
+// The first n values.
+CodecStatus entryValues(const TiffSource* source, const TiffEntry* entry, uint64_t n, uint32_t* out) {
+    return entryValuesFrom(source, entry, 0, n, out);
 }
 
 CodecStatus fieldValue(const TiffSource* source, const TiffDirectory* dir, Field field, uint32_t fallback,
@@ -167,6 +186,7 @@ CodecStatus readDirectory(const TiffSource* source, uint32_t offset, TiffDirecto
     uint8_t countBytes[2];
     if (readAt(source, offset, countBytes, 2) != READ_OK) return READ_BAD;
     uint32_t count = get16(countBytes, source->bigEndian);
+    if (uint64_t{offset} + 2 + uint64_t{count} * TIFF_ENTRY_BYTES > source->size) return READ_BAD;
     uint8_t* raw = static_cast<uint8_t*>(std::malloc(count * TIFF_ENTRY_BYTES + 1));
     if (raw == nullptr) return READ_NO_MEMORY;
     CodecStatus status = readAt(source, uint64_t{offset} + 2, raw, count * TIFF_ENTRY_BYTES);
@@ -192,18 +212,23 @@ int supportedCompression(uint32_t compression) {
     return 0;
 }
 
-// Every sample 8 bits (a single value stands for all).
+// Every sample 8 bits (a single value stands for all). The values are read
+// a piece at a time: a count is what the file says, not what it holds.
 CodecStatus checkBitsPerSample(const TiffSource* source, const TiffDirectory* dir, uint32_t samples) {
     if (!dir->present[F_BITS]) return READ_UNSUPPORTED;   // the default is 1 bit
     const TiffEntry* entry = &dir->entries[F_BITS];
-    uint32_t n = entry->count < samples ? entry->count : samples;
-    uint32_t* bits = static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
-    if (bits == nullptr) return READ_NO_MEMORY;
-    CodecStatus status = entryValues(source, entry, n, bits);
-    for (uint32_t i = 0; status == READ_OK && i < n; i++)
-        if (bits[i] != 8) status = READ_UNSUPPORTED;
-    std::free(bits);
-    return status;
+    uint64_t n = entry->count < samples ? entry->count : samples;
+    if (!valuesInFile(source, entry, n)) return READ_BAD;
+    constexpr uint64_t PIECE = 1024;
+    uint32_t bits[PIECE];
+    for (uint64_t first = 0; first < n; first += PIECE) {
+        uint64_t count = n - first < PIECE ? n - first : PIECE;
+        CodecStatus status = entryValuesFrom(source, entry, first, count, bits);
+        if (status != READ_OK) return status;
+        for (uint64_t i = 0; i < count; i++)
+            if (bits[i] != 8) return READ_UNSUPPORTED;
+    }
+    return READ_OK;
 }
 
 // ColorMap: 3 x 256 16-bit components, red then green then blue; each
@@ -273,6 +298,10 @@ CodecStatus checkLayout(const TiffSource* source, const TiffDirectory* dir, Tiff
     if (status == READ_OK) status = fieldValue(source, dir, F_BITS, 1, &bits);
     if (status != READ_OK) return status;
     if (layout->width == 0 || layout->length == 0 || layout->samples == 0) return READ_BAD;
+    // A file may name any size: it must fit the store before anything more
+    // is read or allocated for it.
+    layout->blockBytes = imageBlockBytes(layout->width, layout->length, layout->samples);
+    if (layout->blockBytes < 0 || !storeHasRoom(layout->blockBytes)) return READ_NO_MEMORY;
     makeGreyRamp(layout->colours);
     layout->colourKind = COLOURS_GREY;
     layout->oldLayout = dir->entries[F_STRIP_OFFSETS].type == TIFF_BYTE;
@@ -294,16 +323,14 @@ CodecStatus checkLayout(const TiffSource* source, const TiffDirectory* dir, Tiff
     if (layout->rowsPerStrip == 0 || layout->rowsPerStrip > layout->length) layout->rowsPerStrip = layout->length;
     layout->stripsPerPlane = (uint64_t{layout->length} + layout->rowsPerStrip - 1) / layout->rowsPerStrip;
     layout->stripCount = layout->stripsPerPlane * (layout->planar == PLANAR_SEPARATE ? layout->samples : 1);
-    if (dir->entries[F_STRIP_OFFSETS].count < layout->stripCount) return READ_BAD;
-    if (dir->present[F_BYTE_COUNTS] && dir->entries[F_BYTE_COUNTS].count < layout->stripCount) return READ_BAD;
+    // The strip tables are had only for values the file holds.
+    if (!valuesInFile(source, &dir->entries[F_STRIP_OFFSETS], layout->stripCount)) return READ_BAD;
+    if (dir->present[F_BYTE_COUNTS] && !valuesInFile(source, &dir->entries[F_BYTE_COUNTS], layout->stripCount))
+        return READ_BAD;
     return READ_OK;
 }
 
 // ---- strips ------------------------------------------------------------------
-
-int64_t blockBytes(const TiffLayout* layout) {
-    return int64_t{layout->width} * layout->length * layout->samples;
-}
 
 // Each byte's bits in reverse order.
 constexpr struct ReversedBits {
@@ -473,9 +500,7 @@ CodecStatus decodeStrip(const TiffSource* source, const TiffLayout* layout, Tiff
 
 CodecStatus readStrips(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout,
                        TiffBuffers* buffers, int32_t pixelStart, ProgressSteps* progress) {
-    uint64_t n = layout->stripCount;
-    // Every value takes a byte of the file at least: no table for more.
-    if (n > 4 && n > source->size) return READ_BAD;
+    uint64_t n = layout->stripCount;   // checked against the file by checkLayout
     buffers->offsets = static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
     if (buffers->offsets == nullptr) return READ_NO_MEMORY;
     CodecStatus status = entryValues(source, &dir->entries[F_STRIP_OFFSETS], n, buffers->offsets);
@@ -512,7 +537,7 @@ CodecStatus readStrips(const TiffSource* source, const TiffDirectory* dir, const
 CodecStatus readOldPixels(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout,
                           int32_t pixelStart) {
     uint64_t offset = get32(dir->entries[F_STRIP_OFFSETS].value, source->bigEndian);
-    uint64_t bytes = static_cast<uint64_t>(blockBytes(layout));
+    uint64_t bytes = static_cast<uint64_t>(layout->blockBytes);
     if (offset >= source->size) return READ_BAD;
     uint64_t got = readSome(source, offset, storeBytes(pixelStart), bytes);
     std::memset(storeBytes(pixelStart) + got, 0, bytes - got);
@@ -527,7 +552,7 @@ void invertBand(int32_t start, int64_t bytes) {
 CodecStatus loadPixels(const TiffSource* source, const TiffDirectory* dir, const TiffLayout* layout,
                        ImageWindow* window) {
     TiffBuffers buffers{};
-    ProgressSteps progress = startProgress("Loading TIFF image", blockBytes(layout));
+    ProgressSteps progress = startProgress("Loading TIFF image", layout->blockBytes);
     CodecStatus status = layout->oldLayout ? readOldPixels(source, dir, layout, window->pixelStart)
                                            : readStrips(source, dir, layout, &buffers, window->pixelStart, &progress);
     finishProgress();
@@ -550,7 +575,7 @@ CodecStatus readTiffFile(TiffSource* source, ImageWindow* window) {
     if (status == READ_OK) status = checkLayout(source, &dir, &layout);
     if (status != READ_OK) return status;
     int32_t start = 0, end = 0;
-    if (allocateImageMemory(blockBytes(&layout), &start, &end) != 0) return READ_NO_MEMORY;
+    if (allocateImageMemory(layout.blockBytes, &start, &end) != 0) return READ_NO_MEMORY;
     window->pixelStart = start;
     window->pixelEnd = end;
     window->bitsPerSample = layout.bitsPerSample;

@@ -9,6 +9,7 @@
 #include "formats/block_pieces.h"
 #include "formats/byte_order.h"
 #include "formats/codec_file.h"
+#include "formats/image_size.h"
 #include "formats/progress.h"
 #include "formats/velk.h"
 #include "formats/velk_header.h"
@@ -298,7 +299,9 @@ int readFixedParts(std::FILE* file, ImageWindow* window, VelkHeader* header, Cod
 // The block, then the samples raw or decoded; the block is released again
 // when they cannot be read.
 CodecStatus readSamples(std::FILE* file, ImageWindow* window, int coded, const CodedParameters& parameters) {
-    int64_t total = int64_t{window->pixelsPerLine} * window->lineCount * window->bandCount;
+    // The sizes are positive 16-bit numbers; the store decides the rest.
+    int64_t total = imageBlockBytes(window->pixelsPerLine, window->lineCount, window->bandCount);
+    if (total < 0 || !storeHasRoom(total)) return CODEC_NO_MEMORY;
     uint8_t* workspace = coded ? static_cast<uint8_t*>(std::malloc(CODED_WORKSPACE)) : nullptr;
     if ((coded && workspace == nullptr) || allocateImageMemory(total, &window->pixelStart, &window->pixelEnd) != 0) {
         std::free(workspace);

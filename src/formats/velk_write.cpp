@@ -19,6 +19,10 @@ namespace {
 constexpr int MAX_CODE_WIDTH = 16;
 constexpr int SHORT_RUNS = 256;                 // groups shorter than this are counted by length
 constexpr size_t OUTPUT_BYTES = 1 << 16;        // the coder's output buffer
+// The difference chain runs on through lines and bands, so the passes go
+// through the block in spans of this many samples, whatever the image's
+// shape, and look at the meter between spans.
+constexpr int64_t SPAN = 1 << 16;
 
 struct CodingStatistics {
     int64_t counts[VELK_DIFFERENCES];        // occurrences of each difference, at d + 255
@@ -40,7 +44,7 @@ struct BitWriter {
     std::FILE* file;
     uint8_t* buffer;
     int failed;
-    ProgressSteps steps;   // by lines of all bands
+    ProgressSteps steps;   // by samples
 };
 
 // Where the coding loops stand; passed by value so that it stays in registers.
@@ -190,15 +194,14 @@ void countSamples(const uint8_t* samples, int64_t from, int64_t to, int64_t* las
 // trailing zeros last).
 void gatherStatistics(const ImageWindow* window, CodingStatistics* s, PartialCounts* p) {
     const uint8_t* samples = storeBytes(window->pixelStart);
-    const int64_t width = window->pixelsPerLine;
-    const int64_t lines = int64_t{window->lineCount} * window->bandCount;
-    ProgressSteps steps = startProgress("Gathering statistics", lines);
+    const int64_t total = sampleCount(window);
+    ProgressSteps steps = startProgress("Gathering statistics", total);
     int64_t last = 0;
-    for (int64_t line = 0; line < lines; line++) {
-        countSamples(samples, line == 0 ? 1 : line * width, (line + 1) * width, &last, s, p);
-        advanceProgress(&steps, line);
+    for (int64_t from = 1; from < total; from += SPAN) {
+        int64_t to = total - from < SPAN ? total : from + SPAN;
+        countSamples(samples, from, to, &last, s, p);
+        advanceProgress(&steps, to);
     }
-    int64_t total = width * lines;
     if (total - 1 != last) tallyRun(s, total - 1 - last);
     int64_t nonZero = 0;
     for (int i = 0; i < VELK_DIFFERENCES; i++) {
@@ -356,11 +359,11 @@ inline BitCursor putTwoRanks(BitCursor k, BitWriter* w, const CodingChoice& c, c
 // all are short, so that fewer steps wait on the writer.
 BitCursor codeRanks(const ImageWindow* window, const CodingChoice& c, const ValueCodes& v, BitWriter* w, BitCursor k) {
     const uint8_t* samples = storeBytes(window->pixelStart);
-    const int64_t width = window->pixelsPerLine;
-    const int64_t lines = int64_t{window->lineCount} * window->bandCount;
-    for (int64_t line = 0; line < lines; line++) {
-        const uint8_t* row = samples + line * width;
-        int64_t x = line == 0 ? 1 : 0;
+    const int64_t total = sampleCount(window);
+    for (int64_t from = 1; from < total; from += SPAN) {
+        const uint8_t* row = samples + from;
+        const int64_t width = total - from < SPAN ? total - from : SPAN;
+        int64_t x = 0;
         for (; x + 4 <= width; x += 4) {
             int i0 = row[x - 1] - row[x] + 255, i1 = row[x] - row[x + 1] + 255;
             int i2 = row[x + 1] - row[x + 2] + 255, i3 = row[x + 2] - row[x + 3] + 255;
@@ -376,7 +379,7 @@ BitCursor codeRanks(const ImageWindow* window, const CodingChoice& c, const Valu
             k = putBits(k, w, code, l0 + l1 + l2 + l3);
         }
         for (; x < width; x++) k = putRank(k, w, c, v, row[x - 1] - row[x] + 255);
-        advanceProgress(&w->steps, line);
+        advanceProgress(&w->steps, from + width);
     }
     return k;
 }
@@ -388,14 +391,14 @@ BitCursor codeRanks(const ImageWindow* window, const CodingChoice& c, const Valu
 template <bool RAW_VALUES>
 BitCursor codeRuns(const ImageWindow* window, const CodingChoice& c, const ValueCodes& v, BitWriter* w, BitCursor k) {
     const uint8_t* samples = storeBytes(window->pixelStart);
-    const int64_t width = window->pixelsPerLine;
-    const int64_t lines = int64_t{window->lineCount} * window->bandCount;
+    const int64_t total = sampleCount(window);
     const int u = c.valueWidth, n = c.runWidth;
     const uint64_t runLimit = (uint64_t{1} << n) - 1;
     uint64_t zeros = 0;
-    for (int64_t line = 0; line < lines; line++) {
-        const uint8_t* row = samples + line * width;
-        for (int64_t x = line == 0 ? 1 : 0; x < width; x++) {
+    for (int64_t from = 1; from < total; from += SPAN) {
+        const uint8_t* row = samples + from;
+        const int64_t width = total - from < SPAN ? total - from : SPAN;
+        for (int64_t x = 0; x < width; x++) {
             if (x + ZERO_STEP <= width && load64(row + x - 1) == load64(row + x)) {
                 zeros += ZERO_STEP;
                 x += ZERO_STEP - 1;
@@ -416,7 +419,7 @@ BitCursor codeRuns(const ImageWindow* window, const CodingChoice& c, const Value
             k = putBits(k, w, code, ends ? n + length : 0);
             zeros = ends ? 0 : zeros + 1;
         }
-        advanceProgress(&w->steps, line);
+        advanceProgress(&w->steps, from + width);
     }
     return putEscaped(k, w, zeros, n, static_cast<uint32_t>(runLimit));
 }
@@ -427,7 +430,7 @@ int writeCodedSamples(std::FILE* file, const ImageWindow* window, const CodingCh
                       ValueCodes* codes) {
     BitWriter w{file, buffer, 0, {}};
     makeValueCodes(c, codes);
-    w.steps = startProgress("Saving VELK image", int64_t{window->lineCount} * window->bandCount);
+    w.steps = startProgress("Saving VELK image", sampleCount(window));
     if (writeCodedPreamble(file, window, c) == 0) {
         BitCursor k{buffer, buffer + OUTPUT_BYTES, 0, 0};
         if (c.runWidth == 0) k = codeRanks(window, c, *codes, &w, k);

@@ -42,10 +42,14 @@ void closeStore() {
     storeNext = STORE_BASE;
 }
 
+// Sizes come from products of image dimensions: compare in 64 bits so a
+// wrapped product is never taken for a small block.
+int storeHasRoom(int64_t size) {
+    return size > 0 && size < static_cast<int64_t>(storeTop) - static_cast<int64_t>(storeNext) ? 1 : 0;
+}
+
 int allocateImageMemory(int64_t size, int32_t* start, int32_t* end) {
-    // Sizes come from products of image dimensions: compare in 64 bits so a
-    // wrapped product is never taken for a small block.
-    if (size > 0 && static_cast<int64_t>(storeNext) + size < static_cast<int64_t>(storeTop)) {
+    if (storeHasRoom(size)) {
         *start = storeNext;
         storeNext += static_cast<int32_t>(size);
         *end = storeNext;

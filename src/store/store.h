@@ -20,7 +20,9 @@ int32_t measureExtendedMemory();
 int openStore(int32_t top);
 void closeStore();
 
-// 0 with [start, end) when storeNext + size < storeTop; else 1 and zeros.
+// 1 when a block of size bytes can be had now: storeNext + size < storeTop.
+int storeHasRoom(int64_t size);
+// 0 with [start, end) when the store has room; else 1 and zeros.
 int allocateImageMemory(int64_t size, int32_t* start, int32_t* end);
 // Frees [start, end), moves every later block down and rewrites the records.
 void releaseImageMemory(int32_t end, int32_t start);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -101,6 +102,25 @@ TEST_F(ImageIoTest, TheMeterMovesAtMostOncePerPercent) {
         EXPECT_LE(loaded.updates, 100);
         EXPECT_GT(loaded.updates, 0);
         closeWindowSlot(1);
+    }
+}
+
+// A FIFO would block the first open until a writer came, and a device need
+// never end: neither is opened to be read, by detection or by any reader.
+TEST_F(ImageIoTest, OnlyRegularFilesAreRead) {
+    std::string fifo = path("pipe.gif");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {fifo, dir, std::string("/dev/zero")}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(detectFormat(name.c_str()), LOAD_NONE);
+        for (LoadFormat format : {LOAD_GIF, LOAD_TIFF, LOAD_VELK, LOAD_RAW}) {
+            ImageWindow* w = freshWindow();
+            w->pixelsPerLine = w->lineCount = w->bandCount = 4;
+            EXPECT_EQ(loadImage(name.c_str(), w, format, 0), CODEC_COULD_NOT_READ) << format;
+            EXPECT_EQ(w->pixelStart, 0);
+            EXPECT_EQ(storeNext, STORE_BASE);
+            closeWindowSlot(0);
+        }
     }
 }
 

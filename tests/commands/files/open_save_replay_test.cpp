@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_fixture.h"
+#include "hostile_files.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -305,6 +306,41 @@ TEST(OpenReplay, FailedLoadLeavesNoWindowAndReturnsItsMemory) {
     EXPECT_GE(findText(readScreen(base + "/message.scr"), 225, 100, 300, "ERROR... "), 0);
     EXPECT_TRUE(showsDesktop(readScreen(base + "/nowindow.scr"), 100, 100, 540, 400));
     EXPECT_TRUE(showsSamples(readScreen(base + "/good.scr"), sampleImage()));
+}
+
+// Files that name images no store holds, found by fuzzing: each once ended
+// the program (a crash drawing the window made for it). Now each gives its
+// message and leaves the screen and the window already open as they were.
+TEST(OpenReplay, HostileFilesGiveTheirMessageAndNoWindow) {
+    std::string base = makeTestDirectory("hostile");
+    fs::path a = fs::path(base) / "A";
+    fs::create_directories(a);
+    writeVelkFile((a / "GOOD.VLK").string(), sampleImage(), SAMPLE_SIZE, SAMPLE_SIZE);
+    writeFile((a / "WRAPS.TIF").string(), wrappingTiff());
+    writeFile((a / "BANDS.TIF").string(), manyBandsTiff());
+    std::vector<std::string> files, dirs;
+    chooserListing(a.string(), a.string(), &files, &dirs);
+
+    Script s;
+    openFile(s, indexOf(files, "GOOD.VLK"));
+    s.screen(base + "/before.scr");
+    for (const char* name : {"WRAPS.TIF", "BANDS.TIF"}) {
+        openFile(s, indexOf(files, name), 2);   // as TIFF
+        s.screen(base + "/" + name + ".message.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y);
+        s.screen(base + "/" + name + ".after.scr");
+    }
+    ASSERT_EQ(replayOnDrive(a.string(), s).status, 0);
+    ScreenDump before = readScreen(base + "/before.scr");
+    ASSERT_TRUE(showsSamples(before, sampleImage()));
+    for (const char* name : {"WRAPS.TIF", "BANDS.TIF"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(messageShown(readScreen(base + "/" + name + ".message.scr"),
+                               "ERROR... insufficient memory to perform task."),
+                  "");
+        ScreenDump after = readScreen(base + "/" + name + ".after.scr");
+        EXPECT_TRUE(after.pixels == before.pixels);
+        EXPECT_TRUE(after.dac == before.dac);
+    }
 }
 
 // Save's directory list moves where the file goes; a radio button takes the

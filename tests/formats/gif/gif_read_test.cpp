@@ -214,11 +214,16 @@ TEST_F(GifTest, MalformedFilesFailOnceAndLeaveNoBlock) {
 }
 
 TEST_F(GifTest, AnImageTheStoreCannotHoldSaysSoAndLeavesNoBlock) {
-    resizeStore(5000);
-    Bytes file = gifHeader("GIF87a", 100, 100, GREY4) + imageDescriptor(100, 100, 0, {}) +
-                 literalStream(Bytes(10000, 1), 2) + Bytes{';'};
-    ImageWindow* window = freshWindow();
-    EXPECT_EQ(loadGifBytes(file, window), CODEC_NO_MEMORY);
-    EXPECT_EQ(storeNext, STORE_BASE);
-    EXPECT_EQ(window->pixelStart, 0);
+    // The largest a GIF can name, and a small image in a smaller store.
+    Bytes largest = gifHeader("GIF87a", 65535, 65535, GREY4) + imageDescriptor(65535, 65535, 0, {}) +
+                    literalStream(Bytes(16, 1), 2) + Bytes{';'};
+    Bytes small = gifHeader("GIF87a", 100, 100, GREY4) + imageDescriptor(100, 100, 0, {}) +
+                  literalStream(Bytes(10000, 1), 2) + Bytes{';'};
+    for (int i = 0; i < 2; i++) {
+        if (i == 1) resizeStore(5000);
+        ImageWindow* window = freshWindow();
+        EXPECT_EQ(loadGifBytes(i == 0 ? largest : small, window), CODEC_NO_MEMORY);
+        EXPECT_EQ(storeNext, STORE_BASE);
+        EXPECT_EQ(window->pixelStart, 0);
+    }
 }

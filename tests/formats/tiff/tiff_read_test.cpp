@@ -44,6 +44,20 @@ Bytes oldLayoutFile() {
     return f;
 }
 
+// The first layout with the sizes given as LONG entries: width, length and
+// SamplesPerPixel are entries 0, 1 and 4.
+Bytes oldLayoutSized(uint32_t width, uint32_t length, uint32_t samples) {
+    Bytes f = oldLayoutFile();
+    const std::pair<size_t, uint32_t> sizes[] = {{0, width}, {1, length}, {4, samples}};
+    for (auto [entry, value] : sizes) {
+        size_t at = 10 + 12 * entry;
+        f[at + 2] = 4;   // LONG
+        f[at + 3] = 0;
+        for (int i = 0; i < 4; i++) f[at + 8 + i] = static_cast<uint8_t>(value >> 8 * i);
+    }
+    return f;
+}
+
 // A valid 4 x 3 grey file, one strip at FIXTURE_DATA_AT.
 std::vector<FixtureEntry> greyEntries() {
     return {{256, 3, {4}}, {257, 3, {3}}, {258, 3, {8}}, {259, 3, {1}}, {262, 3, {1}},
@@ -71,6 +85,29 @@ Bytes grey(std::vector<FixtureEntry> entries, Bytes data = GREY_PIXELS) { return
 
 void patch32(Bytes* f, size_t at, uint32_t v) {
     for (int i = 0; i < 4; i++) (*f)[at + i] = static_cast<uint8_t>(v >> 8 * i);
+}
+
+// 100000 planes of 4 x 3 whose BitsPerSample claims a value for each: the
+// directory's three values stand at the offset, the file ends long before
+// 200000 bytes of them.
+Bytes manyBitsClaimed() {
+    Bytes f = grey(with(with(with(greyEntries(), {277, 4, {100000}}), {284, 3, {2}}), {258, 3, {8, 8, 8}}),
+                   Bytes(12, 0));
+    patch32(&f, 10 + 12 * 2 + 4, 100000);   // entry 2 is BitsPerSample: its count
+    return f;
+}
+
+// 60000 planes of 1 x 1 (a 60000-byte block the store can hold), all 8
+// bits, whose StripOffsets claims a strip each at an offset the file holds
+// but with values running far past its end.
+Bytes manyStripsClaimed() {
+    std::vector<FixtureEntry> entries =
+        with(with(with(greyEntries(), {256, 3, {1}}), {257, 3, {1}}), {277, 3, {60000}});
+    entries = with(with(entries, {284, 3, {2}}), {258, 3, {8}});
+    Bytes f = grey(entries, Bytes(12, 0));
+    patch32(&f, 10 + 12 * 5 + 4, 60000);   // entry 5 is StripOffsets: its count
+    patch32(&f, 10 + 12 * 5 + 8, 200);     // its values at 200, inside the file
+    return f;
 }
 
 Bytes withSecondImage(Bytes f) {
@@ -205,6 +242,20 @@ TEST_F(TiffTest, MalformedAndUnsupportedFilesFailOnceAndLeaveNoBlock) {
         {"signed samples", grey(with(greyEntries(), {339, 3, {2}})), UNSUPPORTED},
         {"more than the store holds",
          grey(with(with(with(greyEntries(), {256, 3, {65535}}), {257, 3, {65535}}), {278, 3, {65535}})), NO_MEMORY},
+        // Sizes whose product wraps in 64 bits, or whose 32-bit halves read
+        // as negative numbers: found by fuzzing, each once taken for a small
+        // block (a crash in the strip decoder, or "-65506 x 1431677601").
+        {"first layout, 4294901790 x 1431677601 x 3", oldLayoutSized(4294901790u, 1431677601u, 3), NO_MEMORY},
+        {"first layout, 2147418114 x 2097216 x 4096", oldLayoutSized(2147418114u, 2097216u, 4096), NO_MEMORY},
+        {"first layout, 1 x 1 x 4294967295", oldLayoutSized(1, 1, 4294967295u), NO_MEMORY},
+        {"4294967295 x 4294967295 x 65535",
+         grey(with(with(with(greyEntries(), {256, 4, {4294967295u}}), {257, 4, {4294967295u}}), {277, 3, {65535}})),
+         NO_MEMORY},
+        // Nothing is allocated for what the header claims before it is
+        // checked: 4294967295 bands once cost a 16 GiB table.
+        {"1 x 1 x 4294967295", grey(with(greyEntries(), {277, 4, {4294967295u}})), NO_MEMORY},
+        {"BitsPerSample values beyond the file", manyBitsClaimed(), BAD},
+        {"strip table beyond the file", manyStripsClaimed(), BAD},
     };
     std::string dir = makeTestDirectory("tiff");
     for (const Case& c : cases) {

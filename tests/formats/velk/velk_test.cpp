@@ -363,8 +363,14 @@ TEST_F(VelkTest, ABlockTheStoreCannotHoldIsRefused) {
     std::string raw = path("raw.vlk"), coded = path("coded.vlk");
     ASSERT_EQ(saveVelk(raw, w, 0), CODEC_OK);
     ASSERT_EQ(saveVelk(coded, w, 1), CODEC_OK);
+    // The largest sizes the header holds, 32767 cubed, in a file of 1 KB.
+    std::string largest = path("largest.vlk");
+    Bytes b = readFile(raw);
+    b.resize(1024);
+    for (size_t at : {10, 12, 14}) b[at] = 0xFF, b[at + 1] = 0x7F;
+    writeFile(largest, b);
     resizeStore(10000);
-    for (const std::string& file : {raw, coded}) {
+    for (const std::string& file : {raw, coded, largest}) {
         ImageWindow* back = nullptr;
         EXPECT_EQ(load(file, &back), CODEC_NO_MEMORY);
         EXPECT_EQ(back->pixelStart, 0);

@@ -2,11 +2,15 @@
 // ImageMagick reading what we write and writing what we read), exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "hostile_files.h"
 #include "test_support.h"
 
 namespace {
@@ -153,6 +157,34 @@ TEST_F(BatchTest, ExitStatusSaysWhatWentWrong) {
     EXPECT_TRUE(readFile(at("old.vlk")) == (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(batch("--help"), 0);
     EXPECT_NE(out.find("usage: velk-batch"), std::string::npos);
+}
+
+// A file that names an image no store holds, and input that is no file:
+// refused with the message (and for a FIFO the reason), never waited on,
+// never described.
+TEST_F(BatchTest, HostileInputIsRefused) {
+    writeFile(at("wraps.tif"), wrappingTiff());
+    writeFile(at("bands.tif"), manyBandsTiff());
+    ASSERT_EQ(mkfifo(at("pipe.gif").c_str(), 0600), 0);
+    struct Case {
+        const char* arguments;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"info wraps.tif", "ERROR... insufficient memory to perform task.\n"},
+        {"convert wraps.tif out.tif", "ERROR... insufficient memory to perform task.\n"},
+        {"info bands.tif", "ERROR... insufficient memory to perform task.\n"},
+        {"info pipe.gif", "ERROR... automatic file detection failed.\nvelk-batch: pipe.gif: not a regular file\n"},
+        {"convert --from gif pipe.gif out.tif",
+         "ERROR... could not read image file.\nvelk-batch: pipe.gif: not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(batch(c.arguments), 1);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(at("out.tif")));
 }
 
 }  // namespace

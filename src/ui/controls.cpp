@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "display/clamp.h"
+#include "platform/clamp.h"
 #include "display/font.h"
 #include "display/screen.h"
 #include "input/mouse.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "store/window_table.h"
-#include "display/clamp.h"
+#include "platform/clamp.h"
 #include "display/font.h"
 #include "display/screen.h"
 #include "platform/platform.h"

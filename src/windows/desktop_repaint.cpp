@@ -2,7 +2,7 @@
 #include <array>
 
 #include "store/window_table.h"
-#include "display/clamp.h"
+#include "platform/clamp.h"
 #include "display/screen.h"
 #include "input/mouse.h"
 #include "platform/platform.h"

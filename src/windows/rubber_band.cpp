@@ -2,7 +2,7 @@
 // edges kept in the four line buffers: top row, bottom row, left column,
 // right column.
 #include "store/shared_buffers.h"
-#include "display/clamp.h"
+#include "platform/clamp.h"
 #include "display/screen.h"
 #include "platform/platform.h"
 #include "windows/image_window.h"

@@ -2,7 +2,7 @@
 // box: a rubber band follows the pointer while the left button is held, then
 // the old place is repainted without the window and the window is drawn anew.
 #include "store/window_table.h"
-#include "display/clamp.h"
+#include "platform/clamp.h"
 #include "input/mouse.h"
 #include "platform/platform.h"
 #include "ui/controls.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "formats/image_io.h"
 #include "ui/dialog_item.h"
 
 // Every chooser dialog: a box from (163, 125) to (477, bottom), items placed
@@ -99,7 +100,7 @@ constexpr int SAVE_EXTENSION_LENGTH = 3;
 struct SaveDefaults {
     char name[SAVE_NAME_LENGTH + 1];
     char extension[SAVE_EXTENSION_LENGTH + 1];
-    int format;   // the SaveFormat the extension proposes
+    SaveFormat format;   // what the extension proposes
 };
 
 // The name field takes at most 8 characters of the title, up to its first
@@ -107,7 +108,7 @@ struct SaveDefaults {
 // after that "."; the format follows the extension, in any case.
 void saveDefaults(const char* title, SaveDefaults* defaults);
 // The extension a SaveFormat writes into the extension field.
-const char* saveExtension(int format);
+const char* saveExtension(SaveFormat format);
 // The DOS path of the typed name and extension on the current drive; 1 for
 // a name that is empty or blank, or that holds a path separator or a control
 // code (it would write somewhere else or nowhere).

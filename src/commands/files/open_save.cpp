@@ -224,7 +224,7 @@ void saveDefaults(const char* title, SaveDefaults* defaults) {
             if (sameLetters(defaults->extension, f.extension)) defaults->format = f.format;
 }
 
-const char* saveExtension(int format) {
+const char* saveExtension(SaveFormat format) {
     return format >= 0 && format < 5 ? SAVE_EXTENSIONS[format] : "";
 }
 

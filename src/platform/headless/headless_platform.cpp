@@ -8,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_script.h"
 #include "platform/platform.h"
+#include "platform/clamp.h"
 
 namespace {
 HeadlessOptions options;
@@ -22,7 +23,6 @@ std::deque<ScriptAction> script;
 bool scriptLoaded = false;
 bool scriptFailed = false;
 
-int clampTo(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 void writeFailed(const std::string& path) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());

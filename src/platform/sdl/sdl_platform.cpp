@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/clamp.h"
 
 namespace {
 
@@ -70,7 +71,6 @@ struct ButtonMap {
 constexpr ButtonMap BUTTON_MAP[] = {
     {SDL_BUTTON_LEFT, MOUSE_LEFT}, {SDL_BUTTON_RIGHT, MOUSE_RIGHT}, {SDL_BUTTON_MIDDLE, MOUSE_MIDDLE}};
 
-int clampTo(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 uint32_t nowMs() {
     return static_cast<uint32_t>(

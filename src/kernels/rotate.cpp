@@ -1,0 +1,160 @@
+#include "kernels/rotate.h"
+
+#include <emmintrin.h>
+
+#include <cstring>
+#include <utility>
+
+#include "kernels/kernel_progress.h"
+#include "kernels/result_block.h"
+#include "store/store.h"
+
+namespace {
+
+// ---- reversing and exchanging lines ------------------------------------------------
+
+__m128i reversed(__m128i v) {
+    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+    v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+    return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+}
+
+// Sixteen bytes from each end at a time, exchanged reversed, while the two
+// ends are at least 32 apart; the middle one pair at a time.
+void reverseLine(uint8_t* p, int64_t n) {
+    int64_t a = 0, b = n;
+    for (; b - a >= 32; a += 16, b -= 16) {
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + a));
+        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b - 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + a), reversed(right));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + b - 16), reversed(left));
+    }
+    for (b--; a < b; a++, b--) std::swap(p[a], p[b]);
+}
+
+void exchangeLines(uint8_t* a, uint8_t* b, int64_t n) {
+    int64_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), y);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i), x);
+    }
+    for (; i < n; i++) std::swap(a[i], b[i]);
+}
+
+// ---- transposing ----------------------------------------------------------------
+
+// Square tiles: a tile's source lines and result lines both stay in the
+// cache while it is worked; 16 x 16 blocks go through the vector registers.
+constexpr int32_t TILE = 64;
+constexpr int32_t BLOCK = 16;
+
+// Four rounds of interleaving rows k and k + 8 turn the 16 x 16 block over
+// its diagonal: each round rotates the four row bits and the four column bits
+// of a byte's place by one, so four rounds exchange them.
+void transposeBlock(const uint8_t* in, int64_t inStride, uint8_t* out, int64_t outStride) {
+    __m128i r[BLOCK], t[BLOCK];
+    for (int i = 0; i < BLOCK; i++) r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * inStride));
+    for (int round = 0; round < 4; round++) {
+        for (int k = 0; k < 8; k++) {
+            t[2 * k] = _mm_unpacklo_epi8(r[k], r[k + 8]);
+            t[2 * k + 1] = _mm_unpackhi_epi8(r[k], r[k + 8]);
+        }
+        std::memcpy(r, t, sizeof r);
+    }
+    for (int i = 0; i < BLOCK; i++) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * outStride), r[i]);
+}
+
+// Source columns [x0, x1) of lines [y0, y1) one byte at a time.
+void transposeBytes(const uint8_t* in, int32_t width, uint8_t* out, int32_t lines, int32_t x0, int32_t x1,
+                    int32_t y0, int32_t y1) {
+    for (int32_t x = x0; x < x1; x++)
+        for (int32_t y = y0; y < y1; y++) out[int64_t{x} * lines + y] = in[int64_t{y} * width + x];
+}
+
+// One tile: whole blocks where they fit, bytes along its ragged edges.
+void transposeTile(const uint8_t* in, int32_t width, uint8_t* out, int32_t lines, int32_t x0, int32_t y0) {
+    const int32_t x1 = x0 + TILE < width ? x0 + TILE : width, y1 = y0 + TILE < lines ? y0 + TILE : lines;
+    const int32_t xb = x0 + (x1 - x0) / BLOCK * BLOCK, yb = y0 + (y1 - y0) / BLOCK * BLOCK;
+    for (int32_t x = x0; x < xb; x += BLOCK)
+        for (int32_t y = y0; y < yb; y += BLOCK)
+            transposeBlock(in + int64_t{y} * width + x, width, out + int64_t{x} * lines + y, lines);
+    transposeBytes(in, width, out, lines, xb, x1, y0, y1);
+    transposeBytes(in, width, out, lines, x0, xb, yb, y1);
+}
+
+// Every band of the image into the block at result, reporting after each
+// band of source columns.
+void transposeInto(const ImageWindow* image, int32_t result) {
+    const int32_t width = image->pixelsPerLine, lines = image->lineCount;
+    const int64_t bandBytes = int64_t{width} * lines;
+    const int64_t total = int64_t{width} * image->bandCount;
+    kernelProgressBegin("Transpose");
+    for (int32_t band = 0; band < image->bandCount; band++) {
+        const uint8_t* in = storeBytes(image->pixelStart) + band * bandBytes;
+        uint8_t* out = storeBytes(result) + band * bandBytes;
+        for (int32_t x = 0; x < width; x += TILE) {
+            for (int32_t y = 0; y < lines; y += TILE) transposeTile(in, width, out, lines, x, y);
+            kernelProgressUpdate(int64_t{band} * width + (x + TILE < width ? x + TILE : width), total);
+        }
+    }
+    kernelProgressEnd();
+}
+
+int allocateTransposed(const ImageWindow* image, int32_t* start, int32_t* end) {
+    const int64_t bytes = imageBytes(image);
+    return bytes == 0 || allocateImageMemory(bytes, start, end) != 0;
+}
+
+void finishTranspose(ImageWindow* image, int32_t start, int32_t end) {
+    transposeInto(image, start);
+    adoptResultBlock(image, start, end, image->lineCount, image->pixelsPerLine);
+}
+
+}  // namespace
+
+int mirrorLines(const ImageWindow* image, int allBands) {
+    if (imageBytes(image) == 0) return 1;
+    const int32_t width = image->pixelsPerLine;
+    const int64_t lines = int64_t{image->lineCount} * (allBands ? image->bandCount : 1);
+    uint8_t* p = storeBytes(image->pixelStart);
+    kernelProgressBegin("Horizontal flip");
+    for (int64_t k = 0; k < lines; k++, p += width) {
+        reverseLine(p, width);
+        kernelProgressUpdate(k, lines);
+    }
+    kernelProgressEnd();
+    return 0;
+}
+
+int flipLinesVertically(const ImageWindow* image) {
+    if (imageBytes(image) == 0) return 1;
+    const int32_t width = image->pixelsPerLine;
+    const int64_t lines = int64_t{image->lineCount} * image->bandCount;
+    uint8_t* top = storeBytes(image->pixelStart);
+    uint8_t* bottom = top + (lines - 1) * width;
+    kernelProgressBegin("Vertical flip");
+    for (int64_t pairs = 1; top < bottom; pairs++, top += width, bottom -= width) {
+        exchangeLines(top, bottom, width);
+        kernelProgressUpdate(pairs, lines / 2);
+    }
+    kernelProgressEnd();
+    return 0;
+}
+
+int transposeImage(ImageWindow* image) {
+    int32_t start = 0, end = 0;
+    if (allocateTransposed(image, &start, &end) != 0) return 1;
+    finishTranspose(image, start, end);
+    return 0;
+}
+
+int rotateQuarterTurn(ImageWindow* image) {
+    int32_t start = 0, end = 0;
+    if (allocateTransposed(image, &start, &end) != 0) return 1;
+    mirrorLines(image, 1);
+    finishTranspose(image, start, end);
+    return 0;
+}

@@ -1,12 +1,13 @@
 #include "kernels/rotate.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 #include <utility>
 
 #include "kernels/kernel_progress.h"
 #include "kernels/result_block.h"
+#include "kernels/wide_instructions.h"
 #include "store/store.h"
 
 namespace {
@@ -33,6 +34,50 @@ void reverseLine(uint8_t* p, int64_t n) {
     for (b--; a < b; a++, b--) std::swap(p[a], p[b]);
 }
 
+// The same 64 bytes at a time where the processor has the instructions. A
+// 32-byte piece is loaded with its halves exchanged, so that reversing each
+// half in place reverses the whole.
+__attribute__((target("avx2"))) __m256i loadReversed(const uint8_t* p) {
+    const __m256i mirror = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11,
+                                            10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256i swapped = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 1);
+    return _mm256_shuffle_epi8(swapped, mirror);
+}
+
+__attribute__((target("avx2"))) void store32(uint8_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+__attribute__((target("avx2"))) void reverseLineWide(uint8_t* p, int64_t n) {
+    int64_t a = 0, b = n;
+    for (; b - a >= 128; a += 64, b -= 64) {
+        const __m256i l0 = loadReversed(p + a), l1 = loadReversed(p + a + 32);
+        const __m256i r0 = loadReversed(p + b - 32), r1 = loadReversed(p + b - 64);
+        store32(p + a, r0);
+        store32(p + a + 32, r1);
+        store32(p + b - 32, l0);
+        store32(p + b - 64, l1);
+    }
+    reverseLine(p + a, b - a);
+}
+
+__attribute__((target("avx2"))) void exchangeLinesWide(uint8_t* a, uint8_t* b, int64_t n) {
+    int64_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + 32));
+        const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + 32));
+        store32(a + i, y0);
+        store32(a + i + 32, y1);
+        store32(b + i, x0);
+        store32(b + i + 32, x1);
+    }
+    for (; i < n; i++) std::swap(a[i], b[i]);
+}
+
 void exchangeLines(uint8_t* a, uint8_t* b, int64_t n) {
     int64_t i = 0;
     for (; i + 16 <= n; i += 16) {
@@ -53,17 +98,23 @@ constexpr int32_t BLOCK = 16;
 
 // Four rounds of interleaving rows k and k + 8 turn the 16 x 16 block over
 // its diagonal: each round rotates the four row bits and the four column bits
-// of a byte's place by one, so four rounds exchange them.
+// of a byte's place by one, so four rounds exchange them. Unrolled whole, the
+// rows stay in registers.
 void transposeBlock(const uint8_t* in, int64_t inStride, uint8_t* out, int64_t outStride) {
     __m128i r[BLOCK], t[BLOCK];
+#pragma GCC unroll 16
     for (int i = 0; i < BLOCK; i++) r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * inStride));
+#pragma GCC unroll 4
     for (int round = 0; round < 4; round++) {
+#pragma GCC unroll 8
         for (int k = 0; k < 8; k++) {
             t[2 * k] = _mm_unpacklo_epi8(r[k], r[k + 8]);
             t[2 * k + 1] = _mm_unpackhi_epi8(r[k], r[k + 8]);
         }
-        std::memcpy(r, t, sizeof r);
+#pragma GCC unroll 16
+        for (int i = 0; i < BLOCK; i++) r[i] = t[i];
     }
+#pragma GCC unroll 16
     for (int i = 0; i < BLOCK; i++) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * outStride), r[i]);
 }
 
@@ -85,9 +136,10 @@ void transposeTile(const uint8_t* in, int32_t width, uint8_t* out, int32_t lines
     transposeBytes(in, width, out, lines, x0, xb, yb, y1);
 }
 
-// Every band of the image into the block at result, reporting after each
-// band of source columns.
-void transposeInto(const ImageWindow* image, int32_t result) {
+}  // namespace
+
+// Reports after each band of source columns.
+void transposeBands(const ImageWindow* image, int32_t result) {
     const int32_t width = image->pixelsPerLine, lines = image->lineCount;
     const int64_t bandBytes = int64_t{width} * lines;
     const int64_t total = int64_t{width} * image->bandCount;
@@ -103,13 +155,15 @@ void transposeInto(const ImageWindow* image, int32_t result) {
     kernelProgressEnd();
 }
 
+namespace {
+
 int allocateTransposed(const ImageWindow* image, int32_t* start, int32_t* end) {
     const int64_t bytes = imageBytes(image);
     return bytes == 0 || allocateImageMemory(bytes, start, end) != 0;
 }
 
 void finishTranspose(ImageWindow* image, int32_t start, int32_t end) {
-    transposeInto(image, start);
+    transposeBands(image, start);
     adoptResultBlock(image, start, end, image->lineCount, image->pixelsPerLine);
 }
 
@@ -117,12 +171,13 @@ void finishTranspose(ImageWindow* image, int32_t start, int32_t end) {
 
 int mirrorLines(const ImageWindow* image, int allBands) {
     if (imageBytes(image) == 0) return 1;
+    const auto reverse = wideInstructions() ? reverseLineWide : reverseLine;
     const int32_t width = image->pixelsPerLine;
     const int64_t lines = int64_t{image->lineCount} * (allBands ? image->bandCount : 1);
     uint8_t* p = storeBytes(image->pixelStart);
     kernelProgressBegin("Horizontal flip");
     for (int64_t k = 0; k < lines; k++, p += width) {
-        reverseLine(p, width);
+        reverse(p, width);
         kernelProgressUpdate(k, lines);
     }
     kernelProgressEnd();
@@ -131,13 +186,14 @@ int mirrorLines(const ImageWindow* image, int allBands) {
 
 int flipLinesVertically(const ImageWindow* image) {
     if (imageBytes(image) == 0) return 1;
+    const auto exchange = wideInstructions() ? exchangeLinesWide : exchangeLines;
     const int32_t width = image->pixelsPerLine;
     const int64_t lines = int64_t{image->lineCount} * image->bandCount;
     uint8_t* top = storeBytes(image->pixelStart);
     uint8_t* bottom = top + (lines - 1) * width;
     kernelProgressBegin("Vertical flip");
     for (int64_t pairs = 1; top < bottom; pairs++, top += width, bottom -= width) {
-        exchangeLines(top, bottom, width);
+        exchange(top, bottom, width);
         kernelProgressUpdate(pairs, lines / 2);
     }
     kernelProgressEnd();

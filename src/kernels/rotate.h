@@ -15,6 +15,11 @@ int mirrorLines(const ImageWindow* image, int allBands);
 // turn over and so does the order of the bands. 0, or 1 as above.
 int flipLinesVertically(const ImageWindow* image);
 
+// The transpose of every band into the block at result (W x H x bands bytes,
+// allocated by the caller) under the meter "Transpose"; the record is not
+// changed.
+void transposeBands(const ImageWindow* image, int32_t result);
+
 // Replaces every band by its transpose (H pixels per line, W lines) in a new
 // block allocated through the store, under the meter "Transpose", and gives
 // the record the new block and size. 0, or 1 when the record describes no

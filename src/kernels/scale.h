@@ -41,6 +41,13 @@ int32_t thousandthsOfText(const char* text);
 // the statuses above; SCALE_DONE when the image can be resampled.
 ScaleStatus scaledSize(const ImageWindow* image, const ScaleRequest* request, int32_t* width, int32_t* lines);
 
+// Resamples every band into the block at result, width x lines x bands bytes
+// as scaledSize gives them and allocated by the caller, under the meter
+// "Scale"; the record is not changed. SCALE_DONE, or SCALE_NO_MEMORY when the
+// working lines could not be had.
+ScaleStatus resampleBands(const ImageWindow* image, const ScaleRequest* request, int32_t result, int32_t width,
+                          int32_t lines);
+
 // Resamples every band into a new block allocated through the store under
 // the meter "Scale", then releases the old block and gives the record the new
 // block and size. Output pixel (x, y) samples the source at coordinates

@@ -125,3 +125,23 @@ TEST_F(KernelTest, ContrastKernelsRefuseARecordWithoutAnImage) {
     EXPECT_EQ(stretchImage(&none), 1);
     EXPECT_EQ(equalizeImage(&none), 1);
 }
+
+TEST_F(KernelTest, LargeImagesAreMappedSampleBySampleToo) {
+    // Past 2^18 samples the writing pass maps two samples at a time; an odd
+    // width leaves a tail on every line.
+    Bytes s = noise(701, 400, 1, 8);
+    for (uint8_t& v : s) v = static_cast<uint8_t>(50 + v % 101);
+    const int32_t a = image(701, 400, 1, s), b = image(701, 400, 1, s);
+    ASSERT_EQ(stretchImage(&record(a)), 0);
+    ASSERT_EQ(equalizeImage(&record(b)), 0);
+    GreyMap stretch, equalize;
+    stretchMap(*std::min_element(s.begin(), s.end()), *std::max_element(s.begin(), s.end()), &stretch);
+    int32_t counts[GREY_LEVELS] = {};
+    for (uint8_t v : s) counts[v]++;
+    equalizeMap(counts, static_cast<int64_t>(s.size()), &equalize);
+    const Bytes outA = samples(a), outB = samples(b);
+    for (size_t i = 0; i < s.size(); i++) {
+        ASSERT_EQ(outA[i], stretch.value[s[i]]) << i;
+        ASSERT_EQ(outB[i], equalize.value[s[i]]) << i;
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "kernel_fixture.h"
 #include "kernels/rotate.h"
+#include "kernels/wide_instructions.h"
 #include "store/store.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct Size {
 // Around the 16 x 16 blocks and 64 x 64 tiles: ragged edges, single lines and
 // columns, and sizes whose tiles fill exactly.
 const Size SIZES[] = {{1, 1, 1}, {1, 7, 1}, {9, 1, 2}, {2, 2, 1}, {16, 16, 1}, {17, 33, 2},
-                      {64, 128, 1}, {250, 130, 1}, {131, 70, 3}, {200, 1, 1}};
+                      {64, 128, 1}, {250, 130, 1}, {131, 70, 3}, {200, 1, 1}, {1000, 5, 2}};
 
 uint8_t at(const Bytes& s, const Size& z, int32_t x, int32_t y, int32_t b) {
     return s[(static_cast<size_t>(b) * z.lines + y) * z.width + x];
@@ -129,4 +130,25 @@ TEST_F(KernelTest, TransformsRefuseARecordWithoutAnImage) {
     EXPECT_EQ(flipLinesVertically(&none), 1);
     EXPECT_EQ(transposeImage(&none), 1);
     EXPECT_EQ(rotateQuarterTurn(&none), 1);
+}
+
+TEST_F(KernelTest, FlipsGiveTheSameBytesOnEveryPath) {
+    for (const Size& z : SIZES) {
+        SCOPED_TRACE(testing::Message() << z.width << " x " << z.lines << " x " << z.bands);
+        const Bytes s = noise(z.width, z.lines, z.bands, 21);
+        Bytes out[2][2];
+        for (int wide : {0, 1}) {
+            allowWideInstructions(wide);
+            const int32_t h = image(z.width, z.lines, z.bands, s), v = image(z.width, z.lines, z.bands, s);
+            ASSERT_EQ(mirrorLines(&record(h), 1), 0);
+            ASSERT_EQ(flipLinesVertically(&record(v)), 0);
+            out[wide][0] = samples(h);
+            out[wide][1] = samples(v);
+            closeWindowSlot(h);
+            closeWindowSlot(v);
+        }
+        EXPECT_TRUE(out[0][0] == out[1][0]);
+        EXPECT_TRUE(out[0][1] == out[1][1]);
+        EXPECT_TRUE(out[1][0] == mirrored(s, z, true));
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "kernel_fixture.h"
 #include "kernels/scale.h"
+#include "kernels/wide_instructions.h"
 #include "store/store.h"
 #include "ui/controls.h"
 
@@ -192,4 +193,28 @@ TEST_F(ScaleTest, AFullStoreOrAnEmptyRecordChangesNothing) {
     EXPECT_EQ(storeNext, STORE_BASE + 1000 * 1000);
     ImageWindow none{};
     EXPECT_EQ(scaleImage(&none, &r), SCALE_NO_IMAGE);
+}
+
+TEST_F(ScaleTest, TheWidePathsGiveTheSameBytes) {
+    // Widths around the eight-column blocks, factors that enlarge and shrink
+    // by steps with and without fractions, sources wider than 1024.
+    struct Case {
+        int32_t width, lines;
+        const char *h, *v;
+    };
+    const Case cases[] = {{301, 100, ".53", "1.37"}, {301, 100, "1.37", ".53"}, {2000, 90, ".123", ".9"},
+                          {250, 60, "2.6", "2.6"},  {250, 60, "4", "1.001"},  {1200, 300, ".813", ".5"},
+                          {4000, 64, ".25", "3.3"}, {130, 48, "7.77", "1"},   {1500, 50, ".1", "1.5"}, {1000, 1000, ".997", ".997"}, {500, 500, "2.03", "2.03"}};
+    for (const Case& c : cases) {
+        const Bytes s = noise(c.width, c.lines, 2, static_cast<uint32_t>(c.width + c.lines));
+        for (int bilinear : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.width << " x " << c.lines << " by '" << c.h << "', '" << c.v << "'"
+                                            << (bilinear ? " bilinear" : " nearest"));
+            allowWideInstructions(0);
+            const Resampled plain = scaled(c.width, c.lines, 2, s, request(c.h, c.v, bilinear));
+            allowWideInstructions(1);
+            const Resampled wide = scaled(c.width, c.lines, 2, s, request(c.h, c.v, bilinear));
+            EXPECT_TRUE(plain.samples == wide.samples);
+        }
+    }
 }

@@ -11,24 +11,33 @@
 
 namespace {
 
-using ContrastKernel = int (*)(const ImageWindow*);
+constexpr const char* NO_IMAGE_TO_EQUALIZE = "ERROR... no image to equalize.";
+constexpr const char* NO_IMAGE_TO_STRETCH = "ERROR... no image to stretch.";
 
-int runContrast(const char* noImage, ContrastKernel kernel) {
+using ContrastRecord = int (*)(ImageWindow*);
+
+int runContrast(const char* noImage, ContrastRecord contrast) {
     int32_t slot = 0;
     if (currentImageSlot(noImage, &slot) != 0) return 1;
     hideCursor();
-    const int failed = kernel(&windowRecord[slot]);
+    const int failed = contrast(&windowRecord[slot]);
     showCursor();
-    if (failed) {
-        showMessage(noImage);
-        return 1;
-    }
+    if (failed) return 1;
     redrawWindowImage(slot);
     return 0;
 }
 
+int reportFailure(int failed, const char* noImage) {
+    if (failed) showMessage(noImage);
+    return failed;
+}
+
 }  // namespace
 
-int equalizeCommand() { return runContrast("ERROR... no image to equalize.", equalizeImage); }
+int equalizeRecord(ImageWindow* image) { return reportFailure(equalizeImage(image), NO_IMAGE_TO_EQUALIZE); }
 
-int stretchCommand() { return runContrast("ERROR... no image to stretch.", stretchImage); }
+int stretchRecord(ImageWindow* image) { return reportFailure(stretchImage(image), NO_IMAGE_TO_STRETCH); }
+
+int equalizeCommand() { return runContrast(NO_IMAGE_TO_EQUALIZE, equalizeRecord); }
+
+int stretchCommand() { return runContrast(NO_IMAGE_TO_STRETCH, stretchRecord); }

@@ -25,9 +25,6 @@ constexpr int32_t OK_BUTTON = 0, CANCEL_BUTTON = 1;
 constexpr int32_t ROTATE_ITEMS = 6;
 constexpr int16_t TRANSFORM_GROUP = 1;
 
-// The group's buttons in the order selectedInGroup counts them.
-constexpr int TRANSFORM_ROTATE = 0, TRANSFORM_MIRROR = 1, TRANSFORM_FLIP = 2, TRANSFORM_TRANSPOSE = 3;
-
 constexpr DialogItem ROTATE_TEMPLATE[ROTATE_ITEMS] = {
     {ITEM_BUTTON, 25, 110, 80, 20, 0, 0, "OK", 0.0, 0},
     {ITEM_BUTTON, 130, 110, 80, 20, 0, 0, "CANCEL", 0.0, 0},
@@ -59,32 +56,31 @@ int askTransform() {
     return button == OK_BUTTON ? selectedInGroup(items, TRANSFORM_GROUP, ROTATE_ITEMS) : -1;
 }
 
-// The transform with the pointer hidden; 1 when it could not be had.
-int transform(int32_t slot, int which) {
-    ImageWindow* image = &windowRecord[slot];
-    hideCursor();
+}  // namespace
+
+// The radio buttons' order, as selectedInGroup counts them, is that of the
+// transform codes.
+int transformRecord(ImageWindow* image, int transform) {
     int failed = 0;
-    switch (which) {
+    switch (transform) {
     case TRANSFORM_ROTATE: failed = rotateQuarterTurn(image); break;
     case TRANSFORM_MIRROR: failed = mirrorLines(image, 0); break;
     case TRANSFORM_FLIP: failed = flipLinesVertically(image); break;
     default: failed = transposeImage(image); break;
     }
-    showCursor();
+    if (failed) reportOutOfMemory();
     return failed;
 }
-
-}  // namespace
 
 int rotateCommand() {
     int32_t slot = 0;
     if (currentImageSlot("ERROR... no image to transform.", &slot) != 0) return 1;
     const int which = askTransform();
     if (which < 0) return 0;
-    if (transform(slot, which) != 0) {
-        reportOutOfMemory();
-        return 1;
-    }
+    hideCursor();
+    const int failed = transformRecord(&windowRecord[slot], which);
+    showCursor();
+    if (failed) return 1;
     if (which == TRANSFORM_MIRROR || which == TRANSFORM_FLIP) redrawWindowImage(slot);
     else refitImageWindow(slot, 1);
     return 0;

@@ -149,6 +149,8 @@ int reportScaleStatus(ScaleStatus status) {
     return 0;
 }
 
+int scaleRecord(ImageWindow* image, const ScaleRequest* request) { return reportScaleStatus(scaleImage(image, request)); }
+
 int scaleCommand() {
     int32_t slot = 0;
     if (currentImageSlot("ERROR... no image to scale.", &slot) != 0) return 1;

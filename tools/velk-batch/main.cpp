@@ -5,6 +5,7 @@
 //   velk-batch convert IN OUT [--from auto|gif|tiff|velk|raw]
 //                      [--raw HEADER,PIXELS,LINES,BANDS]
 //                      [--to velk|velk-compressed|gif|tiff|raw]
+//   velk-batch run COMMAND [options] IN OUT      (run_command.cpp)
 //
 // Options may stand anywhere. The system's messages are lines on standard
 // error; exit 0 on success, 1 on failure, 2 on a usage error.
@@ -21,6 +22,7 @@
 #include "platform/platform.h"
 #include "store/store.h"
 #include "dialogs/message.h"
+#include "run_command.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ constexpr Named COLOUR_KINDS[] = {
 };
 
 struct Request {
-    const char* positional[3];   // the command and up to two file names
+    const char* positional[4];   // the command, run's COMMAND, and up to two file names
     int positionalCount;
     int from;                    // FROM_AUTO or a load code
     int to;                      // a save code, or -1 for OUT's extension
@@ -86,7 +88,7 @@ const char* titleOf(const Named (&table)[N], int code) {
 }
 
 int usageError(const char* what, const char* detail) {
-    std::fprintf(stderr, "velk-batch: %s%s\n%s", what, detail, USAGE);
+    std::fprintf(stderr, "velk-batch: %s%s\n%s%s", what, detail, USAGE, RUN_USAGE);
     return EXIT_USAGE;
 }
 
@@ -133,9 +135,11 @@ int parseOption(int argc, char** argv, int* i, Request* r) {
 int parseArguments(int argc, char** argv, Request* r) {
     for (int i = 1; i < argc; i++) {
         if (std::strncmp(argv[i], "--", 2) == 0 && argv[i][2] != '\0') {
-            int status = parseOption(argc, argv, &i, r);
+            int status = takeRunOption(argc, argv, &i);
+            if (status == 1) continue;
+            if (status == 0) status = parseOption(argc, argv, &i, r);
             if (status != 0) return status;
-        } else if (r->positionalCount < 3) {
+        } else if (r->positionalCount < 4) {
             r->positional[r->positionalCount++] = argv[i];
         } else {
             return usageError("too many names: ", argv[i]);
@@ -144,8 +148,12 @@ int parseArguments(int argc, char** argv, Request* r) {
     if (r->positionalCount == 0) return usageError("no command", "");
     const char* command = r->positional[0];
     int wanted = std::strcmp(command, "info") == 0 ? 2 : std::strcmp(command, "convert") == 0 ? 3 : 0;
+    if (std::strcmp(command, "run") == 0) wanted = 4;
     if (wanted == 0) return usageError("unknown command ", command);
-    if (r->positionalCount != wanted) return usageError(wanted == 2 ? "info takes one FILE" : "convert takes IN and OUT", "");
+    if (r->positionalCount != wanted)
+        return usageError(wanted == 2 ? "info takes one FILE" : wanted == 3 ? "convert takes IN and OUT" : "run takes COMMAND, IN and OUT", "");
+    if (wanted == 4 && checkRunCommand(r->positional[1]) != 0) return EXIT_USAGE;
+    if (wanted != 4 && runOptionGiven()) return usageError("options of run given to ", command);
     if (r->rawGiven && r->from == FROM_AUTO) r->from = LOAD_RAW;
     if (r->rawGiven != (r->from == LOAD_RAW)) return usageError("--raw and --from raw go together", "");
     if (wanted == 2 && r->to >= 0) return usageError("info takes no --to", "");
@@ -155,7 +163,7 @@ int parseArguments(int argc, char** argv, Request* r) {
 // OUT's format: --to, else its extension.
 int outputFormat(const Request& r) {
     if (r.to >= 0) return r.to;
-    const char* out = r.positional[2];
+    const char* out = r.positional[r.positionalCount - 1];
     const char* dot = std::strrchr(out, '.');
     const char* slash = std::strrchr(out, '/');
     if (dot == nullptr || (slash != nullptr && dot < slash)) return -1;
@@ -237,12 +245,14 @@ void printInfo(const ImageWindow& w, int format) {
 int run(const Request& r) {
     int32_t slot = 0;
     int format = 0;
-    if (loadInput(r, r.positional[1], &slot, &format) != 0) return 1;
+    const int isRun = r.positionalCount == 4;
+    if (loadInput(r, r.positional[isRun ? 2 : 1], &slot, &format) != 0) return 1;
+    if (isRun && runImageCommand(slot) != 0) return 1;
     if (r.positionalCount == 2) {
         printInfo(windowRecord[slot], format);
         return 0;
     }
-    return saveImageFile(r.positional[2], &windowRecord[slot], outputFormat(r));
+    return saveImageFile(r.positional[r.positionalCount - 1], &windowRecord[slot], outputFormat(r));
 }
 
 }  // namespace
@@ -257,11 +267,11 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stdout);
         return 0;
     }
-    Request request{{nullptr, nullptr, nullptr}, 0, FROM_AUTO, -1, 0, {0, 0, 0, 0}};
+    Request request{{nullptr, nullptr, nullptr, nullptr}, 0, FROM_AUTO, -1, 0, {0, 0, 0, 0}};
     int status = parseArguments(argc, argv, &request);
     if (status != 0) return status;
-    if (request.positionalCount == 3 && outputFormat(request) < 0)
-        return usageError("no output format for ", request.positional[2]);
+    if (request.positionalCount >= 3 && outputFormat(request) < 0)
+        return usageError("no output format for ", request.positional[request.positionalCount - 1]);
     if (startBatch() != 0) {
         endBatch();
         return 1;

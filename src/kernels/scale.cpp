@@ -19,7 +19,6 @@ struct Columns {
     int32_t* low;     // source column j, held inside the line
     int32_t* high;    // j + 1, the edge column repeated past the end
     float* fraction;
-    int32_t edge;     // the first column whose high neighbour is not low + 1
     int32_t whole;    // 1 when no column has a fraction
     int32_t stride;   // s when column x reads source column s x exactly, else 0
 };
@@ -66,14 +65,12 @@ int allocateWorkspace(int32_t width, Workspace* w) {
 
 void fillColumns(int32_t sourceWidth, int32_t width, float step, Columns* c) {
     float sx = 0.0f;
-    c->edge = width;
     c->whole = 1;
     for (int32_t x = 0; x < width; x++) {
         const int32_t j = static_cast<int32_t>(sx);
         c->fraction[x] = sx - static_cast<float>(j);
         c->low[x] = atMost(j, sourceWidth - 1);
         c->high[x] = atMost(j + 1, sourceWidth - 1);
-        if (c->high[x] != c->low[x] + 1 && c->edge == width) c->edge = x;
         c->whole &= c->fraction[x] == 0.0f;
         sx = sx + step;
     }
@@ -232,22 +229,6 @@ __attribute__((target("avx2,fma"))) __m128i gatherPairs(const uint8_t* in, const
 // Eight columns at a time: left + fx x (right - left) with one rounding is
 // the single-precision value nearest the exact sum above, as the double path
 // gives it.
-__attribute__((target("avx2,fma"))) void blendAcrossWide(const uint8_t* in, const Columns& c, const PairBlock* blocks,
-                                                         int32_t width, float* row) {
-    const __m256i byte = _mm256_set1_epi32(0xff);
-    int32_t x = 0;
-    for (; x + BLOCK <= width; x += BLOCK) {
-        const __m256i p = _mm256_cvtepu16_epi32(gatherPairs(in, c, blocks[x / BLOCK], x));
-        const __m256 left = _mm256_cvtepi32_ps(_mm256_and_si256(p, byte));
-        const __m256 right = _mm256_cvtepi32_ps(_mm256_srli_epi32(p, 8));
-        const __m256 f = _mm256_loadu_ps(c.fraction + x);
-        _mm256_storeu_ps(row + x, _mm256_fmadd_ps(f, _mm256_sub_ps(right, left), left));
-    }
-    blendAcross(in, c, x, width, row);
-}
-
-// Two lines at once through the same plan, so that both are fetched from
-// memory together; the lines after them are asked for a block at a time.
 __attribute__((target("avx2,fma"))) __m256 blendBlock(__m128i pairs, const float* fraction) {
     const __m256i p = _mm256_cvtepu16_epi32(pairs);
     const __m256 left = _mm256_cvtepi32_ps(_mm256_and_si256(p, _mm256_set1_epi32(0xff)));
@@ -255,6 +236,16 @@ __attribute__((target("avx2,fma"))) __m256 blendBlock(__m128i pairs, const float
     return _mm256_fmadd_ps(_mm256_loadu_ps(fraction), _mm256_sub_ps(right, left), left);
 }
 
+__attribute__((target("avx2,fma"))) void blendAcrossWide(const uint8_t* in, const Columns& c, const PairBlock* blocks,
+                                                         int32_t width, float* row) {
+    int32_t x = 0;
+    for (; x + BLOCK <= width; x += BLOCK)
+        _mm256_storeu_ps(row + x, blendBlock(gatherPairs(in, c, blocks[x / BLOCK], x), c.fraction + x));
+    blendAcross(in, c, x, width, row);
+}
+
+// Two lines at once through the same plan, so that both are fetched from
+// memory together; the lines after them are asked for a block at a time.
 struct LinePair {
     const uint8_t* in[2];
     const uint8_t* next[2];   // the lines the next output line needs, or null

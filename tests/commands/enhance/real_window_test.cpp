@@ -66,15 +66,32 @@ struct RealWindowEnhanceTest : EnhanceTest {
         move(titleX, 25 + 16 * item);
         button("mouseup");
     }
+    // The window's pixels as greys; the last grab is kept in the directory.
+    Bytes grab() {
+        const std::string path = dir + "/grab.gray";
+        x("import -window root -crop 1280x960+" + std::to_string(left) + "+" + std::to_string(top) +
+          " -depth 8 gray:" + path);
+        return readFile(path);
+    }
+    // Waits for the screen to change from before and then to hold still: a
+    // dialog drawn after a menu choice, however slow the machine.
+    void settleAfter(const Bytes& before) {
+        Bytes last = before;
+        bool changed = false;
+        for (int attempt = 0; attempt < 60; attempt++) {
+            std::this_thread::sleep_for(150ms);
+            const Bytes now = grab();
+            if (changed && now == last) return;
+            changed = changed || now != before;
+            last = now;
+        }
+    }
     // Waits until the image area shows the samples (as the grey ramp shows
-    // them through the 6-bit DAC); the last grab is kept in the directory.
+    // them through the 6-bit DAC).
     bool shows(const Bytes& samples, int width, int lines) {
-        for (int attempt = 0; attempt < 30; attempt++) {
+        for (int attempt = 0; attempt < 50; attempt++) {
             std::this_thread::sleep_for(200ms);
-            const std::string grab = dir + "/grab.gray";
-            x("import -window root -crop 1280x960+" + std::to_string(left) + "+" + std::to_string(top) +
-              " -depth 8 gray:" + grab);
-            const Bytes g = readFile(grab);
+            const Bytes g = grab();
             if (g.size() != size_t{1280 * 960}) continue;
             bool same = true;
             for (int y = 0; y < lines && same; y++)
@@ -117,18 +134,30 @@ TEST_F(RealWindowEnhanceTest, TransposeAndScaleThroughTheirDialogs) {
         if (line.rfind("Y=", 0) == 0) top = std::stoi(line.substr(2));
     }
 
+    // The desktop drawn: its pattern where no window is.
+    for (int attempt = 0; attempt < 50; attempt++) {
+        const Bytes g = grab();
+        if (g.size() == size_t{1280 * 960} && g[600 * 1280 + 600] == 0 && g[600 * 1280 + 602] == 255) break;
+        std::this_thread::sleep_for(200ms);
+    }
+    Bytes before = grab();
     menu(70, 0);                 // FILE -> Open: in.vlk, OPEN
+    settleAfter(before);
     click(201, 163);
     click(393, 265);
     ASSERT_TRUE(shows(s, 256, 200)) << "the image did not open; see " << dir;
 
+    before = grab();
     menu(265, 4);                // ENHANCE -> Rotate: Transpose, OK
+    settleAfter(before);
     click(247, 266);
     click(267, 301);
     move(630, 470);
     EXPECT_TRUE(shows(transposed, 200, 256)) << "see " << dir << "/grab.gray";
 
+    before = grab();
     menu(265, 3);                // ENHANCE -> Scale: 0.7, bilinear, OK
+    settleAfter(before);
     move(scale_dialog::FIELD_LEFT + 3, scale_dialog::HORIZONTAL_TOP + 9);
     button("mousedown");
     move(scale_dialog::FIELD_LEFT + 47, scale_dialog::HORIZONTAL_TOP + 9);

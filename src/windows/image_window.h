@@ -31,6 +31,12 @@ int layoutImageWindow(int32_t slot);
 // (dr, db), with its view size: what a resize or a new image size needs.
 void stretchImageWindowItems(DialogItem* items, int32_t dr, int32_t db);
 void drawImageWindow(int32_t slot, int bringToFront);
+// After the slot's image took a new size (its record holds it): repaints the
+// old frame's place without the window, holds the visible area to the new
+// size (turned with the image and raised to the smallest window when
+// transposed), moves the controls and scroll ranges to match, keeps the
+// window on the screen and draws it at the front.
+void refitImageWindow(int32_t slot, int transposed);
 void repaintArea(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void paintDesktop(int32_t left, int32_t right, int32_t top, int32_t bottom);
 void closeWindow(int32_t slot);

@@ -5,6 +5,7 @@
 //   velk-batch convert IN OUT [--from auto|gif|tiff|velk|raw]
 //                      [--raw HEADER,PIXELS,LINES,BANDS]
 //                      [--to velk|velk-compressed|gif|tiff|raw]
+//   velk-batch run COMMAND [options] IN OUT      (run_command.cpp)
 //
 // Options may stand anywhere. The system's messages are lines on standard
 // error; exit 0 on success, 1 on failure, 2 on a usage error.
@@ -19,6 +20,7 @@
 #include "platform/platform.h"
 #include "store/store.h"
 #include "store/window_table.h"
+#include "run_command.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ constexpr Named<int> COLOUR_KINDS[] = {
 };
 
 struct Request {
-    const char* positional[3];   // the command and up to two file names
+    const char* positional[4];   // the command, run's COMMAND, and up to two file names
     int positionalCount;
     LoadFormat from;             // LOAD_NONE: detected
     int toGiven;
@@ -91,7 +93,7 @@ const char* titleOf(const Named<Code> (&table)[N], Code code) {
 }
 
 int usageError(const char* what, const char* detail) {
-    std::fprintf(stderr, "velk-batch: %s%s\n%s", what, detail, USAGE);
+    std::fprintf(stderr, "velk-batch: %s%s\n%s%s", what, detail, USAGE, RUN_USAGE);
     return EXIT_USAGE;
 }
 
@@ -137,9 +139,11 @@ int parseOption(int argc, char** argv, int* i, Request* r) {
 int parseArguments(int argc, char** argv, Request* r) {
     for (int i = 1; i < argc; i++) {
         if (std::strncmp(argv[i], "--", 2) == 0 && argv[i][2] != '\0') {
-            int status = parseOption(argc, argv, &i, r);
+            int status = takeRunOption(argc, argv, &i);
+            if (status == 1) continue;
+            if (status == 0) status = parseOption(argc, argv, &i, r);
             if (status != 0) return status;
-        } else if (r->positionalCount < 3) {
+        } else if (r->positionalCount < 4) {
             r->positional[r->positionalCount++] = argv[i];
         } else {
             return usageError("too many names: ", argv[i]);
@@ -148,8 +152,12 @@ int parseArguments(int argc, char** argv, Request* r) {
     if (r->positionalCount == 0) return usageError("no command", "");
     const char* command = r->positional[0];
     int wanted = std::strcmp(command, "info") == 0 ? 2 : std::strcmp(command, "convert") == 0 ? 3 : 0;
+    if (std::strcmp(command, "run") == 0) wanted = 4;
     if (wanted == 0) return usageError("unknown command ", command);
-    if (r->positionalCount != wanted) return usageError(wanted == 2 ? "info takes one FILE" : "convert takes IN and OUT", "");
+    if (r->positionalCount != wanted)
+        return usageError(wanted == 2 ? "info takes one FILE" : wanted == 3 ? "convert takes IN and OUT" : "run takes COMMAND, IN and OUT", "");
+    if (wanted == 4 && checkRunCommand(r->positional[1]) != 0) return EXIT_USAGE;
+    if (wanted != 4 && runOptionGiven()) return usageError("options of run given to ", command);
     if (r->rawGiven && r->from == LOAD_NONE) r->from = LOAD_RAW;
     if (r->rawGiven != (r->from == LOAD_RAW)) return usageError("--raw and --from raw go together", "");
     if (wanted == 2 && r->toGiven) return usageError("info takes no --to", "");
@@ -160,7 +168,7 @@ int parseArguments(int argc, char** argv, Request* r) {
 int outputFormat(const Request& r, SaveFormat* format) {
     *format = r.to;
     if (r.toGiven) return 0;
-    const char* out = r.positional[2];
+    const char* out = r.positional[r.positionalCount - 1];
     const char* dot = std::strrchr(out, '.');
     const char* slash = std::strrchr(out, '/');
     if (dot == nullptr || (slash != nullptr && dot < slash)) return 1;
@@ -222,13 +230,16 @@ int run(const Request& r, SaveFormat to) {
         std::fputs("ERROR... cannot open any more windows.\n", stderr);
         return 1;
     }
-    CodecStatus status = loadInput(r, r.positional[1], slot, &format);
-    if (status != CODEC_OK) return reportFailure(status, r.positional[1]);
+    const int isRun = r.positionalCount == 4;
+    const char* input = r.positional[isRun ? 2 : 1];
+    CodecStatus status = loadInput(r, input, slot, &format);
+    if (status != CODEC_OK) return reportFailure(status, input);
+    if (isRun && runImageCommand(slot) != 0) return 1;
     if (r.positionalCount == 2) {
         printInfo(windowRecord[slot], format);
         return 0;
     }
-    status = saveImageFile(r.positional[2], &windowRecord[slot], to);
+    status = saveImageFile(r.positional[r.positionalCount - 1], &windowRecord[slot], to);
     return status == CODEC_OK ? 0 : reportFailure(status, nullptr);
 }
 
@@ -242,14 +253,15 @@ int run(const Request& r, SaveFormat to) {
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(USAGE, stdout);
+        std::fputs(RUN_USAGE, stdout);
         return 0;
     }
-    Request request{{nullptr, nullptr, nullptr}, 0, LOAD_NONE, 0, SAVE_VELK, 0, {0, 0, 0, 0}};
+    Request request{{nullptr, nullptr, nullptr, nullptr}, 0, LOAD_NONE, 0, SAVE_VELK, 0, {0, 0, 0, 0}};
     int status = parseArguments(argc, argv, &request);
     if (status != 0) return status;
     SaveFormat to = SAVE_VELK;
-    if (request.positionalCount == 3 && outputFormat(request, &to) != 0)
-        return usageError("no output format for ", request.positional[2]);
+    if (request.positionalCount >= 3 && outputFormat(request, &to) != 0)
+        return usageError("no output format for ", request.positional[request.positionalCount - 1]);
     if (openProgramState(measureExtendedMemory()) != 0) {
         std::fputs("ERROR... memory allocation failure.\n", stderr);
         return 1;

@@ -1,5 +1,14 @@
-// The ENHANCE menu: "Equalize:Stretch:Threshold:Scale:Rotate". Its commands
-// are still to come; until then a choice does nothing.
+// The ENHANCE menu: "Equalize:Stretch:Threshold:Scale:Rotate". Threshold has
+// no command yet.
 #include "commands/command_groups.h"
+#include "commands/enhance/enhance_commands.h"
 
-void enhanceMenu(int32_t) {}
+namespace {
+using EnhanceCommand = int (*)();
+constexpr EnhanceCommand ENHANCE_COMMANDS[] = {equalizeCommand, stretchCommand, nullptr, scaleCommand, rotateCommand};
+constexpr int32_t ENHANCE_COMMAND_COUNT = static_cast<int32_t>(sizeof ENHANCE_COMMANDS / sizeof ENHANCE_COMMANDS[0]);
+}  // namespace
+
+void enhanceMenu(int32_t item) {
+    if (item >= 0 && item < ENHANCE_COMMAND_COUNT && ENHANCE_COMMANDS[item] != nullptr) ENHANCE_COMMANDS[item]();
+}

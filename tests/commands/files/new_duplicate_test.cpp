@@ -11,6 +11,7 @@
 #include "store/store.h"
 #include "test_support.h"
 #include "dialogs/message.h"
+#include "message_box.h"
 #include "windows/image_window.h"
 #include "window_fixture.h"
 #include "store/shared_buffers.h"
@@ -30,26 +31,6 @@ std::string retype(int32_t fieldTop, const std::string& text) {
 std::string width(const std::string& t) { return retype(155, t); }
 std::string lines(const std::string& t) { return retype(175, t); }
 std::string fill(const std::string& t) { return retype(195, t); }
-
-// Keeps the screen in file while a message box is up, then presses its OK.
-std::string answerMessage(const std::string& file) { return "wait 1\nscreen " + file + "\nclick 320 250\n"; }
-
-// Whether the screen kept in file shows text where a message box puts its
-// line: centred on x 320, baseline 225.
-bool messageShown(const std::string& file, const char* text) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (s.size() < size_t{SCREEN_BYTES}) return false;
-    int half = 8 * static_cast<int>(std::strlen(text)) / 2;
-    if (half < 50) half = 60;
-    for (int i = 0; text[i]; i++) {
-        const uint8_t* cell = fontCell(static_cast<uint8_t>(text[i]));
-        for (int r = 0; r < 16; r++)
-            for (int c = 0; c < 8; c++)
-                if (s[(225 - 15 + r) * SCREEN_WIDTH + 320 - half + 8 * i + c] != cell[r * 8 + c]) return false;
-    }
-    return true;
-}
 
 class NewTest : public WindowTest {
 protected:
@@ -123,7 +104,7 @@ TEST_F(NewTest, SizesBelow136By80AreRefused) {
             closeWindow(created());
         } else {
             EXPECT_EQ(result, 1);
-            EXPECT_TRUE(messageShown(said, "ERROR... image specified is too small."));
+            EXPECT_TRUE(messageBoxShows(said, "ERROR... image specified is too small."));
             EXPECT_EQ(openCount(), before);
             EXPECT_EQ(storeNext, next);
         }
@@ -193,7 +174,7 @@ TEST_F(NewTest, TwentyWindowsAreTheMostForNewAndDuplicate) {
     EXPECT_EQ(duplicateImageCommand(), 1);
     EXPECT_EQ(headlessPendingSteps(), 0u);
     for (const char* scr : {"/new.scr", "/duplicate.scr"})
-        EXPECT_TRUE(messageShown(dir + scr, "ERROR... cannot open any more windows.")) << scr;
+        EXPECT_TRUE(messageBoxShows(dir + scr, "ERROR... cannot open any more windows.")) << scr;
     EXPECT_TRUE(screen() == before);
     EXPECT_EQ(std::vector<int32_t>(windowStamp, windowStamp + MAX_WINDOWS), stamps);
     EXPECT_EQ(currentWindow, current);
@@ -266,6 +247,6 @@ TEST_F(WindowTest, DuplicateWithoutAnImageWindowSaysSo) {
     EXPECT_EQ(duplicateImageCommand(), 1);
     EXPECT_EQ(headlessPendingSteps(), 0u);
     for (const char* scr : {"/none.scr", "/freed.scr"})
-        EXPECT_TRUE(messageShown(dir + scr, "ERROR... no image to duplicate.")) << scr;
+        EXPECT_TRUE(messageBoxShows(dir + scr, "ERROR... no image to duplicate.")) << scr;
     EXPECT_EQ(storeNext, STORE_BASE);
 }

@@ -1,0 +1,132 @@
+#include "run_command.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "commands/enhance/enhance_commands.h"
+#include "store/window_table.h"
+
+const char* const RUN_USAGE =
+    "       velk-batch run COMMAND [options] IN OUT    (IN read as convert reads it, OUT written as it writes)\n"
+    "         scale     [--method nearest|bilinear] [--h F] [--v F]   F as typed in the dialog; --v defaults to --h\n"
+    "         rotate    --mode rotate90|hflip|vflip|transpose\n"
+    "         stretch, equalize\n";
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+constexpr int FACTOR_CHARACTERS = 5;
+
+struct Choice {
+    const char* name;
+    int code;
+};
+constexpr Choice METHODS[] = {{"nearest", 0}, {"bilinear", 1}};
+constexpr Choice MODES[] = {{"rotate90", TRANSFORM_ROTATE}, {"hflip", TRANSFORM_MIRROR},
+                            {"vflip", TRANSFORM_FLIP}, {"transpose", TRANSFORM_TRANSPOSE}};
+
+// The options given, as the dialogs would hold them.
+struct RunOptions {
+    int method = 0;
+    int mode = -1;
+    char horizontal[FACTOR_CHARACTERS + 1] = "1.0";
+    char vertical[FACTOR_CHARACTERS + 1] = "";
+    int given = 0;   // OPTION_ bits
+    const char* command = "";
+};
+RunOptions options;
+
+constexpr int OPTION_METHOD = 1, OPTION_H = 2, OPTION_V = 4, OPTION_MODE = 8;
+
+// Each command and the options it takes.
+using Runner = int (*)(ImageWindow*);
+int runScale(ImageWindow* image);
+int runRotate(ImageWindow* image) { return transformRecord(image, options.mode); }
+struct Command {
+    const char* name;
+    int options;
+    Runner run;
+};
+constexpr Command COMMANDS[] = {
+    {"scale", OPTION_METHOD | OPTION_H | OPTION_V, runScale},
+    {"rotate", OPTION_MODE, runRotate},
+    {"stretch", 0, stretchRecord},
+    {"equalize", 0, equalizeRecord},
+};
+
+int runScale(ImageWindow* image) {
+    const char* vertical = options.given & OPTION_V ? options.vertical : options.horizontal;
+    const ScaleRequest request{readScaleFactor(options.horizontal), readScaleFactor(vertical), options.method};
+    return scaleRecord(image, &request);
+}
+
+const Command* commandNamed(const char* name) {
+    for (const Command& c : COMMANDS)
+        if (std::strcmp(c.name, name) == 0) return &c;
+    return nullptr;
+}
+
+int usage(const char* what, const char* detail) {
+    std::fprintf(stderr, "velk-batch: %s%s\nusage:\n%s", what, detail, RUN_USAGE);
+    return EXIT_USAGE;
+}
+
+template <size_t N>
+int choose(const Choice (&table)[N], const char* value, int* code) {
+    for (const Choice& c : table)
+        if (std::strcmp(c.name, value) == 0) return *code = c.code, 0;
+    return 1;
+}
+
+// What the factor field would take: at most five digits and decimal points.
+int takeFactor(const char* value, char* field) {
+    if (std::strlen(value) > FACTOR_CHARACTERS || std::strspn(value, "0123456789.") != std::strlen(value)) return 1;
+    std::snprintf(field, FACTOR_CHARACTERS + 1, "%s", value);
+    return 0;
+}
+
+int setOption(int option, const char* value) {
+    int bad = 0;
+    if (option == OPTION_METHOD) bad = choose(METHODS, value, &options.method);
+    else if (option == OPTION_MODE) bad = choose(MODES, value, &options.mode);
+    else bad = takeFactor(value, option == OPTION_H ? options.horizontal : options.vertical);
+    if (bad) return usage("bad value ", value);
+    options.given |= option;
+    return 1;
+}
+
+struct OptionName {
+    const char* name;
+    int option;
+};
+constexpr OptionName OPTION_NAMES[] = {{"--method", OPTION_METHOD}, {"--h", OPTION_H}, {"--v", OPTION_V},
+                                       {"--mode", OPTION_MODE}};
+
+}  // namespace
+
+int takeRunOption(int argc, char** argv, int* i) {
+    const char* arg = argv[*i];
+    const char* equals = std::strchr(arg, '=');
+    const size_t length = equals ? static_cast<size_t>(equals - arg) : std::strlen(arg);
+    for (const OptionName& o : OPTION_NAMES) {
+        if (std::strlen(o.name) != length || std::strncmp(arg, o.name, length) != 0) continue;
+        if (equals != nullptr) return setOption(o.option, equals + 1);
+        if (*i + 1 >= argc) return usage("missing value after ", o.name);
+        return setOption(o.option, argv[++*i]);
+    }
+    return 0;
+}
+
+int runOptionGiven() { return options.given != 0; }
+
+int checkRunCommand(const char* command) {
+    const Command* c = commandNamed(command);
+    if (c == nullptr) return usage("unknown command ", command);
+    for (const OptionName& o : OPTION_NAMES)
+        if ((options.given & o.option) && !(c->options & o.option)) return usage(o.name, " is not an option of that command");
+    if ((c->options & OPTION_MODE) && options.mode < 0) return usage("rotate wants --mode", "");
+    options.command = c->name;
+    return 0;
+}
+
+int runImageCommand(int32_t slot) { return commandNamed(options.command)->run(&windowRecord[slot]); }

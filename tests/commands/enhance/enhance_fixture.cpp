@@ -40,25 +40,6 @@ Bytes noise(int32_t width, int32_t lines, int32_t bands, uint32_t seed) {
     return out;
 }
 
-void EnhanceTest::SetUp() {
-    headlessReset();
-    hideCursor();
-    ASSERT_EQ(openProgramState(STORE_BASE + 64 * 1024 * 1024), 0);
-    ASSERT_EQ(installFont(), 0);
-    ASSERT_EQ(initMenus(), 0);
-    loadStandardPalette(COLOURS_GREY);
-    paintDesktop(0, SCREEN_WIDTH - 1, 0, SCREEN_HEIGHT - 1);
-    drawMenuBar();
-    // The pointer rests on the desktop's corner, away from the windows.
-    headlessSetMouse(2, 470, 0);
-}
-
-void EnhanceTest::TearDown() {
-    hideCursor();
-    freeMenus();
-    closeProgramState();
-}
-
 void EnhanceTest::reopenStore(int64_t bytes) {
     closeProgramState();
     ASSERT_EQ(openProgramState(static_cast<int32_t>(STORE_BASE + bytes)), 0);
@@ -92,34 +73,6 @@ Bytes EnhanceTest::samples(int32_t slot) const {
 
 std::vector<DialogItem> EnhanceTest::items(int32_t slot) const {
     return std::vector<DialogItem>(windowItems[slot], windowItems[slot] + IMAGE_WINDOW_RECORDS);
-}
-
-Bytes EnhanceTest::screen() {
-    hideCursor();
-    const uint8_t* fb = platformFramebuffer();
-    return Bytes(fb, fb + SCREEN_BYTES);
-}
-
-void EnhanceTest::script(const std::string& text) {
-    std::string error;
-    ASSERT_EQ(headlessLoadScript(text, &error), 0) << error;
-}
-
-testing::AssertionResult EnhanceTest::showsImage(int32_t slot) {
-    const DialogItem& close = item(slot, IMAGE_CLOSE_BOX);
-    const DialogItem& view = item(slot, IMAGE_VIEW_SIZE);
-    const int32_t p = item(slot, IMAGE_HORIZONTAL_BAR).state - 1, q = item(slot, IMAGE_VERTICAL_BAR).state - 1;
-    const ImageWindow& w = windowRecord[slot];
-    const Bytes s = screen();
-    for (int32_t y = 0; y < view.top; y++)
-        for (int32_t x = 0; x < view.left; x++) {
-            const uint8_t shown = s[static_cast<size_t>(close.top + 16 + y) * SCREEN_WIDTH + close.left + 1 + x];
-            const uint8_t want = *storeBytes(w.pixelStart + (q + y) * w.pixelsPerLine + p + x);
-            if (shown != want)
-                return testing::AssertionFailure() << "image pixel (" << x << ", " << y << ") shows " << int(shown)
-                                                   << " for " << int(want);
-        }
-    return testing::AssertionSuccess();
 }
 
 std::string EnhanceTest::saidFile() { return makeTestDirectory("said") + "/message.scr"; }

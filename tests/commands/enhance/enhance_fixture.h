@@ -10,6 +10,7 @@
 
 #include "store/window_table.h"
 #include "ui/dialog_item.h"
+#include "window_fixture.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -34,10 +35,9 @@ constexpr const char* CANCEL = "click 372 301\n";
 std::string choose(int transform);
 }  // namespace rotate_dialog
 
-class EnhanceTest : public testing::Test {
+// The started-up screen of the window tests, with images of given samples.
+class EnhanceTest : public WindowTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
     void reopenStore(int64_t bytes);
     // A fresh file for the screen kept while a message box is up.
     static std::string saidFile();
@@ -46,14 +46,8 @@ protected:
     // drawn at the front as Open leaves it.
     int32_t openWindow(int32_t width, int32_t lines, int32_t bands, const Bytes& samples);
     ImageWindow& record(int32_t slot) { return windowRecord[slot]; }
-    DialogItem& item(int32_t slot, int32_t index) { return windowItems[slot][index]; }
     Bytes samples(int32_t slot) const;
     std::vector<DialogItem> items(int32_t slot) const;
-    // The screen with the cursor taken off it.
-    Bytes screen();
-    void script(const std::string& text);
-    // Whether the window's image area shows its band 0 at its scroll place.
-    testing::AssertionResult showsImage(int32_t slot);
 };
 
 // Band after band, line after line.

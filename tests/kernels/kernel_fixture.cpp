@@ -1,4 +1,5 @@
 #include "kernel_fixture.h"
+#include "grey_image.h"
 
 #include <cstring>
 
@@ -21,26 +22,7 @@ void KernelTest::reopenStore(int64_t bytes) {
 }
 
 int32_t KernelTest::image(int32_t width, int32_t lines, int32_t bands, const Bytes& samples) {
-    int32_t slot = -1;
-    EXPECT_EQ(findFreeWindowSlot(&slot), 0);
-    ImageWindow& w = windowRecord[slot];
-    w = ImageWindow{};
-    w.bitsPerSample = 8;
-    w.pixelsPerLine = width;
-    w.lineCount = lines;
-    w.bandCount = bands;
-    w.colourKind = COLOURS_GREY;
-    makeGreyRamp(w.colours);
-    EXPECT_EQ(samples.size(), static_cast<size_t>(width) * lines * bands);
-    EXPECT_EQ(allocateImageMemory(static_cast<int64_t>(samples.size()), &w.pixelStart, &w.pixelEnd), 0);
-    std::memcpy(storeBytes(w.pixelStart), samples.data(), samples.size());
-    windowKind[slot] = KIND_IMAGE;
-    bringSlotToFront(slot);
-    return slot;
+    return putGreyImage(width, lines, bands, samples);
 }
 
-Bytes KernelTest::samples(int32_t slot) const {
-    const ImageWindow& w = windowRecord[slot];
-    const uint8_t* p = storeBytes(w.pixelStart);
-    return Bytes(p, p + (w.pixelEnd - w.pixelStart));
-}
+Bytes KernelTest::samples(int32_t slot) const { return imageSamples(slot); }

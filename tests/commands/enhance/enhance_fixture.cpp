@@ -1,4 +1,5 @@
 #include "enhance_fixture.h"
+#include "grey_image.h"
 
 #include <cstring>
 
@@ -46,30 +47,14 @@ void EnhanceTest::reopenStore(int64_t bytes) {
 }
 
 int32_t EnhanceTest::openWindow(int32_t width, int32_t lines, int32_t bands, const Bytes& samples) {
-    int32_t slot = -1;
-    EXPECT_EQ(findFreeWindowSlot(&slot), 0);
-    ImageWindow& w = windowRecord[slot];
-    w = ImageWindow{};
-    w.bitsPerSample = 8;
-    w.pixelsPerLine = width;
-    w.lineCount = lines;
-    w.bandCount = bands;
-    w.colourKind = COLOURS_GREY;
-    makeGreyRamp(w.colours);
-    std::snprintf(w.title, sizeof w.title, "%s", "test");
-    EXPECT_EQ(samples.size(), static_cast<size_t>(width) * lines * bands);
-    EXPECT_EQ(allocateImageMemory(static_cast<int64_t>(samples.size()), &w.pixelStart, &w.pixelEnd), 0);
-    std::memcpy(storeBytes(w.pixelStart), samples.data(), samples.size());
+    const int32_t slot = putGreyImage(width, lines, bands, samples);
+    if (slot < 0) return slot;
     EXPECT_EQ(layoutImageWindow(slot), 0);
     drawImageWindow(slot, 1);
     return slot;
 }
 
-Bytes EnhanceTest::samples(int32_t slot) const {
-    const ImageWindow& w = windowRecord[slot];
-    const uint8_t* p = storeBytes(w.pixelStart);
-    return Bytes(p, p + (w.pixelEnd - w.pixelStart));
-}
+Bytes EnhanceTest::samples(int32_t slot) const { return imageSamples(slot); }
 
 std::vector<DialogItem> EnhanceTest::items(int32_t slot) const {
     return std::vector<DialogItem>(windowItems[slot], windowItems[slot] + IMAGE_WINDOW_RECORDS);

@@ -6,6 +6,7 @@
 #include "app/program_state.h"
 #include "commands/enhance/enhance_commands.h"
 #include "enhance_fixture.h"
+#include "grey_image.h"
 #include "kernels/rotate.h"
 #include "kernels/scale.h"
 #include "real_window.h"
@@ -22,21 +23,10 @@ constexpr int IMAGE_LEFT = 184, IMAGE_TOP = 148;
 // the kernels the commands run.
 void expectedResults(const Bytes& s, Bytes* transposed, Bytes* scaled) {
     ASSERT_EQ(openProgramState(STORE_BASE + 16 * 1024 * 1024), 0);
-    ImageWindow& w = windowRecord[0];
-    w = ImageWindow{};
-    w.bitsPerSample = 8;
-    w.pixelsPerLine = 256;
-    w.lineCount = 200;
-    w.bandCount = 1;
-    windowKind[0] = KIND_IMAGE;
-    windowStamp[0] = 1;
-    ASSERT_EQ(allocateImageMemory(int64_t{256} * 200, &w.pixelStart, &w.pixelEnd), 0);
-    blockMoveToStore(s.data(), w.pixelStart, static_cast<int64_t>(s.size()));
-    auto block = [&] {
-        Bytes b(static_cast<size_t>(w.pixelEnd - w.pixelStart));
-        blockMoveFromStore(w.pixelStart, b.data(), static_cast<int64_t>(b.size()));
-        return b;
-    };
+    const int32_t slot = putGreyImage(256, 200, 1, s);
+    ASSERT_GE(slot, 0);
+    ImageWindow& w = windowRecord[slot];
+    auto block = [&] { return imageSamples(slot); };
     EXPECT_EQ(transposeImage(&w), 0);
     *transposed = block();
     const ScaleRequest r{readScaleFactor("0.7"), readScaleFactor("0.7"), 1};

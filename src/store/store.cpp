@@ -64,8 +64,10 @@ void releaseImageMemory(int32_t end, int32_t start) {
     int32_t size = end - start;
     // The one place the store reaches past its blocks: the records that name
     // them follow the blocks down (why the window table lives beside it).
+    // A record names a block whatever its slot's kind: a command fills the
+    // record of a slot it took before that slot becomes a window.
     for (int s = 0; s < MAX_WINDOWS; s++) {
-        if (windowKind[s] != KIND_FREE && windowRecord[s].pixelStart >= end) {
+        if (windowRecord[s].pixelStart >= end) {
             windowRecord[s].pixelStart -= size;
             windowRecord[s].pixelEnd -= size;
         }

@@ -54,6 +54,19 @@ TEST_F(StoreTest, ReleasingTheMiddleBlockMovesTheTopOneDown) {
     EXPECT_EQ(*storeBytes(pStart + 99), 1);
 }
 
+// A command fills a slot's record and block before the window is made: the
+// block is the slot's already and follows a compaction like any other.
+TEST_F(StoreTest, ABlockOfASlotNotYetAWindowMovesDownToo) {
+    give(0, 1000, 1);
+    give(1, 2000, 2);
+    windowKind[1] = KIND_FREE;
+    windowStamp[1] = -1;
+    closeWindowSlot(0);
+    EXPECT_EQ(windowRecord[1].pixelStart, STORE_BASE);
+    EXPECT_EQ(windowRecord[1].pixelEnd, STORE_BASE + 2000);
+    EXPECT_EQ(*storeBytes(STORE_BASE + 1999), 2);
+}
+
 TEST_F(StoreTest, ReleasingTheTopBlockMovesNothing) {
     give(0, 500, 1);
     give(1, 500, 2);

@@ -36,8 +36,8 @@ int32_t bandStart(const ImageWindow* image, int32_t band) {
     return image->pixelStart + static_cast<int32_t>(band * bandBytes);
 }
 
-int bandHistogram(const ImageWindow* image, int32_t band, int32_t counts[GREY_LEVELS]) {
-    std::memset(counts, 0, GREY_LEVELS * sizeof(int32_t));
+int bandHistogram(const ImageWindow* image, int32_t band, int64_t counts[GREY_LEVELS]) {
+    std::memset(counts, 0, GREY_LEVELS * sizeof(int64_t));
     const int32_t start = bandStart(image, band);
     if (start == 0) return 1;
     uint32_t tables[TABLES][GREY_LEVELS] = {};
@@ -45,6 +45,6 @@ int bandHistogram(const ImageWindow* image, int32_t band, int32_t counts[GREY_LE
     // so no table can overflow.
     countSpan(storeBytes(start), int64_t{image->pixelsPerLine} * image->lineCount, tables);
     for (int v = 0; v < GREY_LEVELS; v++)
-        counts[v] = static_cast<int32_t>(tables[0][v] + tables[1][v] + tables[2][v] + tables[3][v]);
+        counts[v] = int64_t{tables[0][v]} + tables[1][v] + tables[2][v] + tables[3][v];
     return 0;
 }

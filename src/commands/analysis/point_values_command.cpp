@@ -92,4 +92,3 @@ int profileCommand() {
     return showNewImageWindow(slot);
 }
 
-int perspectivePlotCommand() { return 1; }

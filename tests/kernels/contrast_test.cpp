@@ -145,3 +145,23 @@ TEST_F(KernelTest, LargeImagesAreMappedSampleBySampleToo) {
         ASSERT_EQ(outB[i], equalize.value[s[i]]) << i;
     }
 }
+
+TEST_F(KernelTest, HistogramOfALargeBandCountsEverySampleOnce) {
+    // Past 2^20 samples the band is counted in pairs, with whole words of one
+    // value taken at once: runs, noise, an odd tail, and the second band.
+    const int32_t width = 1031, lines = 1030;
+    uint32_t seed = 3;
+    const Bytes s = makeSamples(width, lines, 2, [&](int32_t x, int32_t y, int32_t b) {
+        seed = seed * 1664525u + 1013904223u;
+        if (y % 3 == 0) return (x / 40 + b) & 255;   // runs of 40
+        if (y % 3 == 1) return (x & 1) * 255;        // one pair over and over
+        return static_cast<int32_t>(seed >> 24);
+    });
+    const int32_t slot = image(width, lines, 2, s);
+    for (int32_t band : {0, 1}) {
+        int64_t counts[GREY_LEVELS], want[GREY_LEVELS] = {};
+        ASSERT_EQ(bandHistogram(&record(slot), band, counts), 0);
+        for (uint8_t v : bandOf(s, width, lines, band)) want[v]++;
+        EXPECT_TRUE(std::equal(counts, counts + GREY_LEVELS, want)) << "band " << band;
+    }
+}

@@ -64,7 +64,11 @@ int perspectivePlotCommand() {
     int32_t slot = 0;
     if (openPlotImage(PERSPECTIVE_WIDTH, PERSPECTIVE_LINES, "perspective plot", &slot) != 0) return 1;
     hideCursor();
-    plotSurface(&samples, &windowRecord[slot]);
+    const int failed = plotSurface(&samples, &windowRecord[slot]);
     showCursor();
+    if (failed) {   // a selection the reach above never gives
+        closeWindowSlot(slot);
+        return 1;
+    }
     return showNewImageWindow(slot);
 }

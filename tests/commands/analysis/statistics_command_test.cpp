@@ -2,6 +2,7 @@
 // its refusals, each leaving everything as it was.
 #include "analysis_fixture.h"
 #include "commands/analysis/analysis_commands.h"
+#include "commands/command_groups.h"
 #include "kernels/plot_image.h"
 #include "kernels/statistics.h"
 #include "message_box.h"
@@ -72,4 +73,14 @@ TEST_F(AnalysisTest, StatisticsRefusesAndLeavesEverythingAsItWas) {
         EXPECT_EQ(currentWindow, front);
         EXPECT_EQ(storeNext, next);
     }
+}
+
+TEST_F(AnalysisTest, TheMenusFourthItemIsStatisticsAndOthersDoNothing) {
+    openGrey(64, 64, 1, Bytes(64 * 64, 5));
+    analysisMenu(4);
+    analysisMenu(-1);
+    EXPECT_EQ(openSlots(), 1);
+    analysisMenu(3);
+    EXPECT_EQ(openSlots(), 2);
+    EXPECT_STREQ(record(currentWindow).title, "statistics");
 }

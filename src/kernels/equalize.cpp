@@ -2,7 +2,7 @@
 
 #include "kernels/kernel_progress.h"
 
-void equalizeMap(const int32_t counts[GREY_LEVELS], int64_t samples, GreyMap* map) {
+void equalizeMap(const int64_t counts[GREY_LEVELS], int64_t samples, GreyMap* map) {
     // The climb itself rather than ceil(cumulative / step) - 1, which gives
     // -1 for the values below the first that occurs.
     const int32_t step = static_cast<int32_t>(samples / GREY_LEVELS);
@@ -24,7 +24,7 @@ void equalizeMap(const int32_t counts[GREY_LEVELS], int64_t samples, GreyMap* ma
 int equalizeImage(const ImageWindow* image) {
     if (bandStart(image, 0) == 0) return 1;
     kernelProgressBegin("Histogram equalization");
-    int32_t counts[GREY_LEVELS];
+    int64_t counts[GREY_LEVELS];
     bandHistogram(image, 0, counts);
     GreyMap map;
     equalizeMap(counts, int64_t{image->pixelsPerLine} * image->lineCount, &map);

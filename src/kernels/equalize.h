@@ -12,7 +12,7 @@
 // k x step (k >= 1) lying below the cumulative count of v, at most 255; a
 // step of 0 (fewer than 256 samples) sends the first value that occurs and
 // all above it to 255. Never decreasing.
-void equalizeMap(const int32_t counts[GREY_LEVELS], int64_t samples, GreyMap* map);
+void equalizeMap(const int64_t counts[GREY_LEVELS], int64_t samples, GreyMap* map);
 
 // Equalizes band 0 in place under the meter "Histogram equalization". 0, or
 // 1 when the image has no band 0 in its block.

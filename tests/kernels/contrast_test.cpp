@@ -18,9 +18,9 @@ Bytes bandOf(const Bytes& all, int32_t width, int32_t lines, int32_t band) {
 TEST_F(KernelTest, HistogramCountsOneBandAndRefusesOthers) {
     const Bytes s = noise(37, 11, 3);
     const int32_t slot = image(37, 11, 3, s);
-    int32_t counts[GREY_LEVELS];
+    int64_t counts[GREY_LEVELS];
     ASSERT_EQ(bandHistogram(&record(slot), 1, counts), 0);
-    int32_t want[GREY_LEVELS] = {};
+    int64_t want[GREY_LEVELS] = {};
     for (uint8_t v : bandOf(s, 37, 11, 1)) want[v]++;
     EXPECT_TRUE(std::equal(counts, counts + GREY_LEVELS, want));
     for (int32_t band : {-1, 3}) {
@@ -83,7 +83,7 @@ TEST_F(KernelTest, EqualizeOfFewerThan256SamplesSplitsAtTheFirstValue) {
     // step 0: below the first value that occurs 0, from it on 255.
     const Bytes s = makeSamples(10, 10, 1, [](int32_t x, int32_t y, int32_t) { return 40 + x * 10 + y; });
     GreyMap map;
-    int32_t counts[GREY_LEVELS] = {};
+    int64_t counts[GREY_LEVELS] = {};
     for (uint8_t v : s) counts[v]++;
     equalizeMap(counts, 100, &map);
     for (int v = 0; v < 256; v++) ASSERT_EQ(map.value[v], v < 40 ? 0 : 255) << v;
@@ -95,7 +95,7 @@ TEST_F(KernelTest, EqualizeOfFewerThan256SamplesSplitsAtTheFirstValue) {
 TEST_F(KernelTest, EqualizeTablesNeverDecrease) {
     uint32_t seed = 7;
     for (int round = 0; round < 200; round++) {
-        int32_t counts[GREY_LEVELS] = {};
+        int64_t counts[GREY_LEVELS] = {};
         int64_t samples = 0;
         const int used = 1 + round % 40;
         for (int k = 0; k < used; k++) {
@@ -136,12 +136,32 @@ TEST_F(KernelTest, LargeImagesAreMappedSampleBySampleToo) {
     ASSERT_EQ(equalizeImage(&record(b)), 0);
     GreyMap stretch, equalize;
     stretchMap(*std::min_element(s.begin(), s.end()), *std::max_element(s.begin(), s.end()), &stretch);
-    int32_t counts[GREY_LEVELS] = {};
+    int64_t counts[GREY_LEVELS] = {};
     for (uint8_t v : s) counts[v]++;
     equalizeMap(counts, static_cast<int64_t>(s.size()), &equalize);
     const Bytes outA = samples(a), outB = samples(b);
     for (size_t i = 0; i < s.size(); i++) {
         ASSERT_EQ(outA[i], stretch.value[s[i]]) << i;
         ASSERT_EQ(outB[i], equalize.value[s[i]]) << i;
+    }
+}
+
+TEST_F(KernelTest, HistogramOfALargeBandCountsEverySampleOnce) {
+    // Past 2^20 samples the band is counted in pairs, with whole words of one
+    // value taken at once: runs, noise, an odd tail, and the second band.
+    const int32_t width = 1031, lines = 1030;
+    uint32_t seed = 3;
+    const Bytes s = makeSamples(width, lines, 2, [&](int32_t x, int32_t y, int32_t b) {
+        seed = seed * 1664525u + 1013904223u;
+        if (y % 3 == 0) return (x / 40 + b) & 255;   // runs of 40
+        if (y % 3 == 1) return (x & 1) * 255;        // one pair over and over
+        return static_cast<int32_t>(seed >> 24);
+    });
+    const int32_t slot = image(width, lines, 2, s);
+    for (int32_t band : {0, 1}) {
+        int64_t counts[GREY_LEVELS], want[GREY_LEVELS] = {};
+        ASSERT_EQ(bandHistogram(&record(slot), band, counts), 0);
+        for (uint8_t v : bandOf(s, width, lines, band)) want[v]++;
+        EXPECT_TRUE(std::equal(counts, counts + GREY_LEVELS, want)) << "band " << band;
     }
 }

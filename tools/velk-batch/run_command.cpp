@@ -3,14 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/analysis/analysis_commands.h"
 #include "commands/enhance/enhance_commands.h"
+#include "dialogs/message.h"
+#include "kernels/result_block.h"
 #include "store/window_table.h"
 
 const char* const RUN_USAGE =
     "       velk-batch run COMMAND [options] IN OUT    (IN read as convert reads it, OUT written as it writes)\n"
     "         scale     [--method nearest|bilinear] [--h F] [--v F]   F as typed in the dialog; --v defaults to --h\n"
     "         rotate    --mode rotate90|hflip|vflip|transpose\n"
-    "         stretch, equalize\n";
+    "         stretch, equalize\n"
+    "         statistics   OUT is the statistics image; the figures on standard output\n";
 
 namespace {
 
@@ -42,6 +46,7 @@ constexpr int OPTION_METHOD = 1, OPTION_H = 2, OPTION_V = 4, OPTION_MODE = 8;
 using Runner = int (*)(ImageWindow*);
 int runScale(ImageWindow* image);
 int runRotate(ImageWindow* image) { return transformRecord(image, options.mode); }
+int runStatistics(ImageWindow* image);
 struct Command {
     const char* name;
     int options;
@@ -52,7 +57,34 @@ constexpr Command COMMANDS[] = {
     {"rotate", OPTION_MODE, runRotate},
     {"stretch", 0, stretchRecord},
     {"equalize", 0, equalizeRecord},
+    {"statistics", 0, runStatistics},
 };
+
+// The figures printed one "name value" a line, then the image replaced by
+// its statistics image, which OUT then holds.
+int runStatistics(ImageWindow* image) {
+    StatisticsFigures figures;
+    if (measureStatistics(image, &figures) != 0) {
+        showMessage("ERROR... no image to analyse.");
+        return 1;
+    }
+    int32_t plot = 0;
+    if (makeStatisticsImage(&figures, &plot) != 0) return 1;
+    for (int i = 0; i < STATISTICS_FIGURE_COUNT; i++) {
+        StatisticsFigureText t;
+        statisticsFigureText(&figures, i, &t);
+        std::printf("%s %s\n", t.name, t.value);
+    }
+    const ImageWindow made = windowRecord[plot];
+    windowRecord[plot] = ImageWindow{};   // its block passes to the image
+    adoptResultBlock(image, made.pixelStart, made.pixelEnd, made.pixelsPerLine, made.lineCount);
+    image->bitsPerSample = made.bitsPerSample;
+    image->bandCount = made.bandCount;
+    image->colourKind = made.colourKind;
+    std::memcpy(image->colours, made.colours, sizeof image->colours);
+    std::memcpy(image->title, made.title, sizeof image->title);
+    return 0;
+}
 
 int runScale(ImageWindow* image) {
     const char* vertical = options.given & OPTION_V ? options.vertical : options.horizontal;

@@ -1,0 +1,193 @@
+#include "kernels/edge_filter.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernels/filter_vector.h"
+#include "kernels/kernel_progress.h"
+
+namespace {
+
+// gx and gy of columns 1 .. w - 2 from the lines above (a), at (m) and below
+// (b); the largest magnitude, 1020, fits 16 bits.
+using Gradients = void (*)(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* gx, int16_t* gy, int32_t w);
+
+FILTER_LOOP void sobel(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* gx, int16_t* gy, int32_t w) {
+    for (int32_t x = 1; x + 1 < w; x++) {
+        gx[x] = static_cast<int16_t>((a[x + 1] + 2 * m[x + 1] + b[x + 1]) - (a[x - 1] + 2 * m[x - 1] + b[x - 1]));
+        gy[x] = static_cast<int16_t>((b[x - 1] + 2 * b[x] + b[x + 1]) - (a[x - 1] + 2 * a[x] + a[x + 1]));
+    }
+}
+
+FILTER_LOOP void prewitt(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* gx, int16_t* gy, int32_t w) {
+    for (int32_t x = 1; x + 1 < w; x++) {
+        gx[x] = static_cast<int16_t>((a[x + 1] + m[x + 1] + b[x + 1]) - (a[x - 1] + m[x - 1] + b[x - 1]));
+        gy[x] = static_cast<int16_t>((b[x - 1] + b[x] + b[x + 1]) - (a[x - 1] + a[x] + a[x + 1]));
+    }
+}
+
+// The line above and the centre line, columns x - 1 and x.
+FILTER_LOOP void simple(const uint8_t* a, const uint8_t* m, const uint8_t*, int16_t* gx, int16_t* gy, int32_t w) {
+    for (int32_t x = 1; x + 1 < w; x++) {
+        gx[x] = static_cast<int16_t>((a[x] + m[x]) - (a[x - 1] + m[x - 1]));
+        gy[x] = static_cast<int16_t>((m[x] + m[x - 1]) - (a[x] + a[x - 1]));
+    }
+}
+
+constexpr Gradients KERNELS[] = {sobel, prewitt, simple};
+constexpr const char* TITLES[] = {"Gradient magnitude", "Horizontal high-pass", "Vertical high-pass", "Orientation"};
+
+// The running extremes start inside the range so that the lower end of the
+// magnitude's scale is never above 48 (2304 = 48 squared).
+constexpr int32_t EXTREME_START = 2304;
+constexpr int32_t DERIVATIVE_LIMIT = 1020;
+constexpr int32_t DERIVATIVE_VALUES = 2 * DERIVATIVE_LIMIT + 1;
+
+struct Work {
+    FilterLines lines;
+    Gradients gradients;
+    int32_t output;
+    int16_t* gx;   // the derivatives of the line at hand
+    int16_t* gy;
+    int32_t* g2;   // their squared magnitudes
+    int32_t lo, hi;   // the running extremes of pass 1
+};
+
+FILTER_LOOP void squares(const int16_t* gx, const int16_t* gy, int32_t* g2, int32_t w) {
+    for (int32_t x = 1; x + 1 < w; x++) g2[x] = gx[x] * gx[x] + gy[x] * gy[x];
+}
+
+// The first pass over the source as it is: the extremes of G squared or of
+// the derivative asked.
+void findExtremes(Work* work) {
+    const int32_t w = work->lines.width, h = work->lines.height;
+    int32_t lo = EXTREME_START, hi = -EXTREME_START;
+    for (int32_t y = 1; y + 1 < h; y++) {
+        const uint8_t* a = filterLine(&work->lines, y - 1);
+        work->gradients(a, filterLine(&work->lines, y), filterLine(&work->lines, y + 1), work->gx, work->gy, w);
+        const int16_t* gx = work->gx;
+        const int32_t* g2 = work->g2;
+        if (work->output == EDGE_MAGNITUDE) squares(gx, work->gy, work->g2, w);
+        for (int32_t x = 1; x + 1 < w; x++) {
+            const int32_t v = work->output == EDGE_MAGNITUDE ? g2[x] : work->output == EDGE_HORIZONTAL ? gx[x] : work->gy[x];
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+        kernelProgressUpdate(y, 2 * int64_t{h});
+    }
+    work->lo = lo;
+    work->hi = hi;
+}
+
+uint8_t lowByte(long double v) { return static_cast<uint8_t>(static_cast<int32_t>(v)); }
+
+// What each derivative value becomes: at most 2041 of them, so a table.
+void derivativeTable(int32_t lo, int32_t hi, uint8_t* table) {
+    const int16_t range = static_cast<int16_t>(hi - lo);
+    for (int32_t v = -DERIVATIVE_LIMIT; v <= DERIVATIVE_LIMIT; v++) {
+        const int16_t d = static_cast<int16_t>(v - lo);
+        table[v + DERIVATIVE_LIMIT] = range == 0 ? 0 : lowByte(static_cast<long double>(d) * 255.0L / range);
+    }
+}
+
+uint8_t orientationByte(int32_t gx, int32_t gy) {
+    if (gx == 0 && gy == 0) return 0;
+    const float a = static_cast<float>(std::atan2(static_cast<double>(gy), static_cast<double>(gx)));
+    return lowByte((static_cast<long double>(a) + 3.141592654L) * 255.0L / 6.283185308L);
+}
+
+struct Scale {
+    float smin, smax;
+    uint8_t derivative[DERIVATIVE_VALUES];
+};
+
+void writeLine(const Work* work, const Scale* scale, uint8_t* out) {
+    const int32_t w = work->lines.width;
+    const int16_t* gx = work->gx;
+    const int16_t* gy = work->gy;
+    const bool flat = scale->smax <= scale->smin;
+    for (int32_t x = 1; x + 1 < w; x++) {
+        if (work->output == EDGE_ORIENTATION) out[x] = orientationByte(gx[x], gy[x]);
+        else if (work->output != EDGE_MAGNITUDE) out[x] = scale->derivative[(work->output == EDGE_HORIZONTAL ? gx[x] : gy[x]) + DERIVATIVE_LIMIT];
+        else if (flat) out[x] = 0;
+        else {
+            const double s = std::sqrt(static_cast<double>(gx[x] * gx[x] + gy[x] * gy[x]));
+            out[x] = lowByte((static_cast<long double>(s) - scale->smin) * 255.0L / (static_cast<long double>(scale->smax) - scale->smin));
+        }
+    }
+    out[0] = out[w - 1] = 0;
+}
+
+// The writing pass, in place, from copies of the lines above and at y.
+void writePass(Work* work, const Scale* scale, int64_t doneBefore, int64_t total) {
+    FilterLines* lines = &work->lines;
+    const int32_t w = lines->width, h = lines->height;
+    startFilterLines(lines);
+    std::memset(filterLine(lines, 0), 0, static_cast<size_t>(w));
+    for (int32_t y = 1; y < h; y++) {
+        advanceFilterLines(lines, y - 1);
+        uint8_t* out = filterLine(lines, y);
+        if (y + 1 < h) {
+            work->gradients(lines->above, lines->centre, filterLine(lines, y + 1), work->gx, work->gy, w);
+            writeLine(work, scale, out);
+        } else std::memset(out, 0, static_cast<size_t>(w));
+        kernelProgressUpdate(doneBefore + y, total);
+    }
+}
+
+void makeScale(const Work* work, Scale* scale) {
+    scale->smin = static_cast<float>(std::sqrt(static_cast<double>(work->lo)));
+    scale->smax = work->hi >= 0 ? static_cast<float>(std::sqrt(static_cast<double>(work->hi))) : 0.0f;
+    if (work->output == EDGE_HORIZONTAL || work->output == EDGE_VERTICAL) derivativeTable(work->lo, work->hi, scale->derivative);
+}
+
+void closeWork(Work* work) {
+    std::free(work->gx);
+    std::free(work->gy);
+    std::free(work->g2);
+    closeFilterLines(&work->lines);
+}
+
+int openWork(const ImageWindow* image, int32_t kernel, int32_t output, Work* work) {
+    *work = Work{};
+    const int opened = openFilterLines(image, &work->lines);
+    if (opened != FILTER_DONE) return opened;
+    work->gradients = KERNELS[kernel];
+    work->output = output;
+    const size_t w = static_cast<size_t>(work->lines.width);
+    work->gx = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
+    work->gy = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
+    work->g2 = static_cast<int32_t*>(std::calloc(w, sizeof(int32_t)));
+    if (work->gx != nullptr && work->gy != nullptr && work->g2 != nullptr) return FILTER_DONE;
+    closeWork(work);
+    return FILTER_NO_MEMORY;
+}
+
+void clearBand(const FilterLines* lines) {
+    for (int32_t y = 0; y < lines->height; y++) std::memset(filterLine(lines, y), 0, static_cast<size_t>(lines->width));
+}
+
+}  // namespace
+
+int edgeFilter(const ImageWindow* image, int32_t kernel, int32_t output) {
+    if (kernel < EDGE_SOBEL || kernel > EDGE_SIMPLE || output < EDGE_MAGNITUDE || output > EDGE_ORIENTATION) return FILTER_NO_IMAGE;
+    Work work;
+    const int opened = openWork(image, kernel, output, &work);
+    if (opened != FILTER_DONE) return opened;
+    kernelProgressBegin(TITLES[output]);
+    const int64_t h = work.lines.height;
+    if (work.lines.width < 3 || work.lines.height < 3) clearBand(&work.lines);
+    else if (output == EDGE_ORIENTATION) {
+        const Scale none{};
+        writePass(&work, &none, 0, h);
+    } else {
+        findExtremes(&work);
+        Scale scale;
+        makeScale(&work, &scale);
+        writePass(&work, &scale, h, 2 * h);
+    }
+    kernelProgressEnd();
+    closeWork(&work);
+    return FILTER_DONE;
+}

@@ -12,11 +12,11 @@ namespace {
 // averages that take columns.
 using BoxLine = void (*)(const uint8_t* p, const uint8_t* l, const uint8_t* n, uint8_t* out, int32_t w);
 
-FILTER_LOOP void pairs(const uint8_t* l, uint8_t* out, int32_t w) {
+FILTER_LOOP void pairs(const uint8_t* __restrict l, uint8_t* __restrict out, int32_t w) {
     for (int32_t x = 0; x + 1 < w; x++) out[x] = static_cast<uint8_t>((l[x] + l[x + 1]) >> 1);
 }
 
-FILTER_LOOP void quads(const uint8_t* p, const uint8_t* l, uint8_t* out, int32_t w) {
+FILTER_LOOP void quads(const uint8_t* __restrict p, const uint8_t* __restrict l, uint8_t* __restrict out, int32_t w) {
     for (int32_t x = 0; x + 1 < w; x++) out[x] = static_cast<uint8_t>((l[x] + l[x + 1] + p[x] + p[x + 1]) >> 2);
 }
 
@@ -30,12 +30,12 @@ void box2x2(const uint8_t* p, const uint8_t* l, const uint8_t*, uint8_t* out, in
     out[w - 1] = static_cast<uint8_t>((l[w - 1] + p[w - 1]) >> 1);
 }
 
-FILTER_LOOP void sixes(const uint8_t* l, const uint8_t* k, uint8_t* out, int32_t w) {
+FILTER_LOOP void sixes(const uint8_t* __restrict l, const uint8_t* __restrict k, uint8_t* __restrict out, int32_t w) {
     for (int32_t x = 1; x + 1 < w; x++)
         out[x] = static_cast<uint8_t>((l[x - 1] + l[x] + l[x + 1] + k[x - 1] + k[x] + k[x + 1]) / 6);
 }
 
-FILTER_LOOP void nines(const uint8_t* p, const uint8_t* l, const uint8_t* n, uint8_t* out, int32_t w) {
+FILTER_LOOP void nines(const uint8_t* __restrict p, const uint8_t* __restrict l, const uint8_t* __restrict n, uint8_t* __restrict out, int32_t w) {
     for (int32_t x = 1; x + 1 < w; x++) {
         const int32_t s = p[x - 1] + p[x] + p[x + 1] + l[x - 1] + l[x] + l[x + 1] + n[x - 1] + n[x] + n[x + 1];
         out[x] = static_cast<uint8_t>(s / 9);
@@ -59,7 +59,7 @@ void box3x3(const uint8_t* p, const uint8_t* l, const uint8_t* n, uint8_t* out, 
     out[w - 1] = last;
 }
 
-FILTER_LOOP void threes(const uint8_t* l, uint8_t* out, int32_t w) {
+FILTER_LOOP void threes(const uint8_t* __restrict l, uint8_t* __restrict out, int32_t w) {
     for (int32_t x = 1; x + 1 < w; x++) out[x] = static_cast<uint8_t>((l[x - 1] + l[x] + l[x + 1]) / 3);
 }
 
@@ -69,11 +69,11 @@ void boxHorizontal(const uint8_t*, const uint8_t* l, const uint8_t*, uint8_t* ou
     out[w - 1] = static_cast<uint8_t>((l[w - 1] + l[w - 2]) >> 1);
 }
 
-FILTER_LOOP void columnThrees(const uint8_t* p, const uint8_t* l, const uint8_t* n, uint8_t* out, int32_t w) {
+FILTER_LOOP void columnThrees(const uint8_t* __restrict p, const uint8_t* __restrict l, const uint8_t* __restrict n, uint8_t* __restrict out, int32_t w) {
     for (int32_t x = 0; x < w; x++) out[x] = static_cast<uint8_t>((p[x] + l[x] + n[x]) / 3);
 }
 
-FILTER_LOOP void columnPairs(const uint8_t* l, const uint8_t* k, uint8_t* out, int32_t w) {
+FILTER_LOOP void columnPairs(const uint8_t* __restrict l, const uint8_t* __restrict k, uint8_t* __restrict out, int32_t w) {
     for (int32_t x = 0; x < w; x++) out[x] = static_cast<uint8_t>((l[x] + k[x]) >> 1);
 }
 

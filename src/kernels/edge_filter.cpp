@@ -13,14 +13,14 @@ namespace {
 // (b); the largest magnitude, 1020, fits 16 bits.
 using Gradients = void (*)(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* gx, int16_t* gy, int32_t w);
 
-FILTER_LOOP void sobel(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* gx, int16_t* gy, int32_t w) {
+FILTER_LOOP void sobel(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, int16_t* __restrict gx, int16_t* __restrict gy, int32_t w) {
     for (int32_t x = 1; x + 1 < w; x++) {
         gx[x] = static_cast<int16_t>((a[x + 1] + 2 * m[x + 1] + b[x + 1]) - (a[x - 1] + 2 * m[x - 1] + b[x - 1]));
         gy[x] = static_cast<int16_t>((b[x - 1] + 2 * b[x] + b[x + 1]) - (a[x - 1] + 2 * a[x] + a[x + 1]));
     }
 }
 
-FILTER_LOOP void prewitt(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* gx, int16_t* gy, int32_t w) {
+FILTER_LOOP void prewitt(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, int16_t* __restrict gx, int16_t* __restrict gy, int32_t w) {
     for (int32_t x = 1; x + 1 < w; x++) {
         gx[x] = static_cast<int16_t>((a[x + 1] + m[x + 1] + b[x + 1]) - (a[x - 1] + m[x - 1] + b[x - 1]));
         gy[x] = static_cast<int16_t>((b[x - 1] + b[x] + b[x + 1]) - (a[x - 1] + a[x] + a[x + 1]));
@@ -28,7 +28,7 @@ FILTER_LOOP void prewitt(const uint8_t* a, const uint8_t* m, const uint8_t* b, i
 }
 
 // The line above and the centre line, columns x - 1 and x.
-FILTER_LOOP void simple(const uint8_t* a, const uint8_t* m, const uint8_t*, int16_t* gx, int16_t* gy, int32_t w) {
+FILTER_LOOP void simple(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t*, int16_t* __restrict gx, int16_t* __restrict gy, int32_t w) {
     for (int32_t x = 1; x + 1 < w; x++) {
         gx[x] = static_cast<int16_t>((a[x] + m[x]) - (a[x - 1] + m[x - 1]));
         gy[x] = static_cast<int16_t>((m[x] + m[x - 1]) - (a[x] + a[x - 1]));
@@ -41,8 +41,6 @@ constexpr const char* TITLES[] = {"Gradient magnitude", "Horizontal high-pass", 
 // The running extremes start inside the range so that the lower end of the
 // magnitude's scale is never above 48 (2304 = 48 squared).
 constexpr int32_t EXTREME_START = 2304;
-constexpr int32_t DERIVATIVE_LIMIT = 1020;
-constexpr int32_t DERIVATIVE_VALUES = 2 * DERIVATIVE_LIMIT + 1;
 
 struct Work {
     FilterLines lines;
@@ -54,8 +52,22 @@ struct Work {
     int32_t lo, hi;   // the running extremes of pass 1
 };
 
-FILTER_LOOP void squares(const int16_t* gx, const int16_t* gy, int32_t* g2, int32_t w) {
+FILTER_LOOP void squares(const int16_t* __restrict gx, const int16_t* __restrict gy, int32_t* __restrict g2, int32_t w) {
     for (int32_t x = 1; x + 1 < w; x++) g2[x] = gx[x] * gx[x] + gy[x] * gy[x];
+}
+
+FILTER_LOOP void widen(const int16_t* __restrict v, int32_t* __restrict out, int32_t w) {
+    for (int32_t x = 1; x + 1 < w; x++) out[x] = v[x];
+}
+
+FILTER_LOOP void extremes(const int32_t* __restrict v, int32_t w, int32_t* __restrict lo, int32_t* __restrict hi) {
+    int32_t l = *lo, h = *hi;
+    for (int32_t x = 1; x + 1 < w; x++) {
+        l = v[x] < l ? v[x] : l;
+        h = v[x] > h ? v[x] : h;
+    }
+    *lo = l;
+    *hi = h;
 }
 
 // The first pass over the source as it is: the extremes of G squared or of
@@ -66,14 +78,9 @@ void findExtremes(Work* work) {
     for (int32_t y = 1; y + 1 < h; y++) {
         const uint8_t* a = filterLine(&work->lines, y - 1);
         work->gradients(a, filterLine(&work->lines, y), filterLine(&work->lines, y + 1), work->gx, work->gy, w);
-        const int16_t* gx = work->gx;
-        const int32_t* g2 = work->g2;
-        if (work->output == EDGE_MAGNITUDE) squares(gx, work->gy, work->g2, w);
-        for (int32_t x = 1; x + 1 < w; x++) {
-            const int32_t v = work->output == EDGE_MAGNITUDE ? g2[x] : work->output == EDGE_HORIZONTAL ? gx[x] : work->gy[x];
-            lo = v < lo ? v : lo;
-            hi = v > hi ? v : hi;
-        }
+        if (work->output == EDGE_MAGNITUDE) squares(work->gx, work->gy, work->g2, w);
+        else widen(work->output == EDGE_HORIZONTAL ? work->gx : work->gy, work->g2, w);
+        extremes(work->g2, w, &lo, &hi);
         kernelProgressUpdate(y, 2 * int64_t{h});
     }
     work->lo = lo;
@@ -82,12 +89,16 @@ void findExtremes(Work* work) {
 
 uint8_t lowByte(long double v) { return static_cast<uint8_t>(static_cast<int32_t>(v)); }
 
-// What each derivative value becomes: at most 2041 of them, so a table.
-void derivativeTable(int32_t lo, int32_t hi, uint8_t* table) {
-    const int16_t range = static_cast<int16_t>(hi - lo);
-    for (int32_t v = -DERIVATIVE_LIMIT; v <= DERIVATIVE_LIMIT; v++) {
-        const int16_t d = static_cast<int16_t>(v - lo);
-        table[v + DERIVATIVE_LIMIT] = range == 0 ? 0 : lowByte(static_cast<long double>(d) * 255.0L / range);
+// trunc(d * 255 / range) for 0 <= d <= range <= 2040, d * 255 and range
+// exact in single precision: a quotient that is not a whole number lies at
+// least 1 / range from the next one, far more than a single-precision
+// division's error, so this truncates as the same division in extended
+// precision would.
+FILTER_LOOP void stretchDerivative(const int16_t* __restrict v, int16_t lo, int16_t range, uint8_t* __restrict out, int32_t w) {
+    const float r = range;
+    for (int32_t x = 1; x + 1 < w; x++) {
+        const int16_t d = static_cast<int16_t>(v[x] - lo);
+        out[x] = static_cast<uint8_t>(static_cast<int32_t>(static_cast<float>(d * 255) / r));
     }
 }
 
@@ -99,22 +110,28 @@ uint8_t orientationByte(int32_t gx, int32_t gy) {
 
 struct Scale {
     float smin, smax;
-    uint8_t derivative[DERIVATIVE_VALUES];
 };
+
+uint8_t magnitudeByte(int32_t g2, const Scale* scale) {
+    const double root = std::sqrt(static_cast<double>(g2));
+    return lowByte((static_cast<long double>(root) - scale->smin) * 255.0L / (static_cast<long double>(scale->smax) - scale->smin));
+}
 
 void writeLine(const Work* work, const Scale* scale, uint8_t* out) {
     const int32_t w = work->lines.width;
     const int16_t* gx = work->gx;
     const int16_t* gy = work->gy;
-    const bool flat = scale->smax <= scale->smin;
-    for (int32_t x = 1; x + 1 < w; x++) {
-        if (work->output == EDGE_ORIENTATION) out[x] = orientationByte(gx[x], gy[x]);
-        else if (work->output != EDGE_MAGNITUDE) out[x] = scale->derivative[(work->output == EDGE_HORIZONTAL ? gx[x] : gy[x]) + DERIVATIVE_LIMIT];
-        else if (flat) out[x] = 0;
-        else {
-            const double s = std::sqrt(static_cast<double>(gx[x] * gx[x] + gy[x] * gy[x]));
-            out[x] = lowByte((static_cast<long double>(s) - scale->smin) * 255.0L / (static_cast<long double>(scale->smax) - scale->smin));
-        }
+    if (work->output == EDGE_ORIENTATION) {
+        for (int32_t x = 1; x + 1 < w; x++) out[x] = orientationByte(gx[x], gy[x]);
+    } else if (work->output != EDGE_MAGNITUDE) {
+        const int16_t range = static_cast<int16_t>(work->hi - work->lo);
+        if (range == 0) std::memset(out + 1, 0, static_cast<size_t>(w - 2));
+        else stretchDerivative(work->output == EDGE_HORIZONTAL ? gx : gy, static_cast<int16_t>(work->lo), range, out, w);
+    } else if (scale->smax <= scale->smin) {
+        std::memset(out + 1, 0, static_cast<size_t>(w - 2));
+    } else {
+        squares(gx, gy, work->g2, w);
+        for (int32_t x = 1; x + 1 < w; x++) out[x] = magnitudeByte(work->g2[x], scale);
     }
     out[0] = out[w - 1] = 0;
 }
@@ -139,7 +156,6 @@ void writePass(Work* work, const Scale* scale, int64_t doneBefore, int64_t total
 void makeScale(const Work* work, Scale* scale) {
     scale->smin = static_cast<float>(std::sqrt(static_cast<double>(work->lo)));
     scale->smax = work->hi >= 0 ? static_cast<float>(std::sqrt(static_cast<double>(work->hi))) : 0.0f;
-    if (work->output == EDGE_HORIZONTAL || work->output == EDGE_VERTICAL) derivativeTable(work->lo, work->hi, scale->derivative);
 }
 
 void closeWork(Work* work) {

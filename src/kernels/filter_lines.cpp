@@ -15,7 +15,8 @@ int openFilterLines(const ImageWindow* image, FilterLines* lines) {
     const size_t bytes = static_cast<size_t>(lines->width);
     lines->above = static_cast<uint8_t*>(std::malloc(bytes));
     lines->centre = static_cast<uint8_t*>(std::malloc(bytes));
-    if (lines->above != nullptr && lines->centre != nullptr) return FILTER_DONE;
+    lines->spare = static_cast<uint8_t*>(std::malloc(3 * bytes));
+    if (lines->above != nullptr && lines->centre != nullptr && lines->spare != nullptr) return FILTER_DONE;
     closeFilterLines(lines);
     return FILTER_NO_MEMORY;
 }
@@ -23,7 +24,8 @@ int openFilterLines(const ImageWindow* image, FilterLines* lines) {
 void closeFilterLines(FilterLines* lines) {
     std::free(lines->above);
     std::free(lines->centre);
-    lines->above = lines->centre = nullptr;
+    std::free(lines->spare);
+    lines->above = lines->centre = lines->spare = nullptr;
 }
 
 uint8_t* filterLine(const FilterLines* lines, int32_t y) {

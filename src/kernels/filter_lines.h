@@ -15,9 +15,10 @@ struct FilterLines {
     int32_t width, height;
     uint8_t* above;    // the source line y - 1 (a copy)
     uint8_t* centre;   // the source line y (a copy)
+    uint8_t* spare;    // three lines of room for the filter's own sums
 };
 
-// FILTER_DONE with two copy lines sized to the image, FILTER_NO_IMAGE when
+// FILTER_DONE with the copy and spare lines sized to the image, FILTER_NO_IMAGE when
 // the record holds no band 0 or FILTER_NO_MEMORY.
 int openFilterLines(const ImageWindow* image, FilterLines* lines);
 void closeFilterLines(FilterLines* lines);

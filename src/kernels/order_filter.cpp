@@ -11,63 +11,80 @@ inline uint8_t lower(uint8_t a, uint8_t b) { return a < b ? a : b; }
 inline uint8_t higher(uint8_t a, uint8_t b) { return a > b ? a : b; }
 inline uint8_t median3(uint8_t p, uint8_t q, uint8_t r) { return lower(higher(p, q), higher(lower(p, q), r)); }
 
-// Out of three lines a, m, b: out[x] for x in [from, to).
-using Line3 = void (*)(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to);
+// Out of three lines a, m, b: out[x] for x in [from, to); spare has three
+// lines of room.
+using Line3 = void (*)(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to,
+                       uint8_t* spare);
 
-// The median of nine as the median of the sorted columns: the largest of the
-// columns' smallest, the median of their middles and the smallest of their
+// Each column of three sorted: its smallest, middle and largest.
+FILTER_LOOP void sortColumns(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, uint8_t* __restrict lo, uint8_t* __restrict mid, uint8_t* __restrict hi,
+                             int32_t w) {
+    for (int32_t x = 0; x < w; x++) {
+        lo[x] = lower(lower(a[x], m[x]), b[x]);
+        hi[x] = higher(higher(a[x], m[x]), b[x]);
+        mid[x] = median3(a[x], m[x], b[x]);
+    }
+}
+
+// The median of nine as the median of three sorted columns: the largest of
+// their smallest, the median of their middles and the smallest of their
 // largest have the median of the nine as their own median.
-FILTER_LOOP void squareMedian(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to) {
+FILTER_LOOP void mediansOfColumns(const uint8_t* __restrict lo, const uint8_t* __restrict mid, const uint8_t* __restrict hi, uint8_t* __restrict out, int32_t from,
+                                  int32_t to) {
     for (int32_t x = from; x < to; x++) {
-        uint8_t lo[3], mid[3], hi[3];
-        for (int k = 0; k < 3; k++) {
-            const uint8_t p = a[x + k - 1], q = m[x + k - 1], r = b[x + k - 1];
-            lo[k] = lower(lower(p, q), r);
-            hi[k] = higher(higher(p, q), r);
-            mid[k] = median3(p, q, r);
-        }
-        const uint8_t l = higher(higher(lo[0], lo[1]), lo[2]);
-        const uint8_t h = lower(lower(hi[0], hi[1]), hi[2]);
-        out[x] = median3(l, median3(mid[0], mid[1], mid[2]), h);
+        const uint8_t l = higher(higher(lo[x - 1], lo[x]), lo[x + 1]);
+        const uint8_t h = lower(lower(hi[x - 1], hi[x]), hi[x + 1]);
+        out[x] = median3(l, median3(mid[x - 1], mid[x], mid[x + 1]), h);
     }
 }
 
-FILTER_LOOP void squareMaximum(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to) {
-    for (int32_t x = from; x < to; x++) {
-        const uint8_t l = higher(higher(a[x - 1], m[x - 1]), b[x - 1]);
-        const uint8_t c = higher(higher(a[x], m[x]), b[x]);
-        const uint8_t r = higher(higher(a[x + 1], m[x + 1]), b[x + 1]);
-        out[x] = higher(higher(l, c), r);
-    }
+void squareMedian(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to, uint8_t* spare) {
+    const int32_t w = to + 1;
+    sortColumns(a, m, b, spare, spare + w, spare + 2 * w, w);
+    mediansOfColumns(spare, spare + w, spare + 2 * w, out, from, to);
 }
 
-FILTER_LOOP void squareMinimum(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to) {
-    for (int32_t x = from; x < to; x++) {
-        const uint8_t l = lower(lower(a[x - 1], m[x - 1]), b[x - 1]);
-        const uint8_t c = lower(lower(a[x], m[x]), b[x]);
-        const uint8_t r = lower(lower(a[x + 1], m[x + 1]), b[x + 1]);
-        out[x] = lower(lower(l, c), r);
-    }
+FILTER_LOOP void columnHighest(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, uint8_t* __restrict c, int32_t w) {
+    for (int32_t x = 0; x < w; x++) c[x] = higher(higher(a[x], m[x]), b[x]);
+}
+FILTER_LOOP void columnLowest(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, uint8_t* __restrict c, int32_t w) {
+    for (int32_t x = 0; x < w; x++) c[x] = lower(lower(a[x], m[x]), b[x]);
+}
+FILTER_LOOP void rowHighest(const uint8_t* __restrict c, uint8_t* __restrict out, int32_t from, int32_t to) {
+    for (int32_t x = from; x < to; x++) out[x] = higher(higher(c[x - 1], c[x]), c[x + 1]);
+}
+FILTER_LOOP void rowLowest(const uint8_t* __restrict c, uint8_t* __restrict out, int32_t from, int32_t to) {
+    for (int32_t x = from; x < to; x++) out[x] = lower(lower(c[x - 1], c[x]), c[x + 1]);
+}
+
+void squareMaximum(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to, uint8_t* spare) {
+    columnHighest(a, m, b, spare, to + 1);
+    rowHighest(spare, out, from, to);
+}
+
+void squareMinimum(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to, uint8_t* spare) {
+    columnLowest(a, m, b, spare, to + 1);
+    rowLowest(spare, out, from, to);
 }
 
 // The three values of the horizontal shape are m[x - 1], m[x], m[x + 1];
 // those of the vertical shape a[x], m[x], b[x].
-FILTER_LOOP void rowMedian(const uint8_t*, const uint8_t* m, const uint8_t*, uint8_t* out, int32_t from, int32_t to) {
+FILTER_LOOP void rowMedian(const uint8_t*, const uint8_t* __restrict m, const uint8_t*, uint8_t* __restrict out, int32_t from, int32_t to, uint8_t*) {
     for (int32_t x = from; x < to; x++) out[x] = median3(m[x - 1], m[x], m[x + 1]);
 }
-FILTER_LOOP void rowMaximum(const uint8_t*, const uint8_t* m, const uint8_t*, uint8_t* out, int32_t from, int32_t to) {
+FILTER_LOOP void rowMaximum(const uint8_t*, const uint8_t* __restrict m, const uint8_t*, uint8_t* __restrict out, int32_t from, int32_t to, uint8_t*) {
     for (int32_t x = from; x < to; x++) out[x] = higher(higher(m[x - 1], m[x]), m[x + 1]);
 }
-FILTER_LOOP void rowMinimum(const uint8_t*, const uint8_t* m, const uint8_t*, uint8_t* out, int32_t from, int32_t to) {
+FILTER_LOOP void rowMinimum(const uint8_t*, const uint8_t* __restrict m, const uint8_t*, uint8_t* __restrict out, int32_t from, int32_t to, uint8_t*) {
     for (int32_t x = from; x < to; x++) out[x] = lower(lower(m[x - 1], m[x]), m[x + 1]);
 }
-FILTER_LOOP void columnMedian(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to) {
+FILTER_LOOP void columnMedian(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, uint8_t* __restrict out, int32_t from, int32_t to, uint8_t*) {
     for (int32_t x = from; x < to; x++) out[x] = median3(a[x], m[x], b[x]);
 }
-FILTER_LOOP void columnMaximum(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to) {
+FILTER_LOOP void columnMaximum(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, uint8_t* __restrict out, int32_t from, int32_t to, uint8_t*) {
     for (int32_t x = from; x < to; x++) out[x] = higher(higher(a[x], m[x]), b[x]);
 }
-FILTER_LOOP void columnMinimum(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to) {
+FILTER_LOOP void columnMinimum(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, uint8_t* __restrict out, int32_t from, int32_t to, uint8_t*) {
     for (int32_t x = from; x < to; x++) out[x] = lower(lower(a[x], m[x]), b[x]);
 }
 
@@ -93,7 +110,7 @@ void runShape(FilterLines* lines, const Shape& shape, Line3 statistic) {
         const bool written = y >= shape.edgeLines && y < h - shape.edgeLines && from < to;
         if (written) {
             const uint8_t* below = y + 1 < h ? filterLine(lines, y + 1) : nullptr;
-            statistic(lines->above, lines->centre, below, filterLine(lines, y), from, to);
+            statistic(lines->above, lines->centre, below, filterLine(lines, y), from, to, lines->spare);
         }
         if (y + 1 < h) advanceFilterLines(lines, y);
         if (y < h - shape.edgeLines || y == 0) kernelProgressUpdate(y, h);

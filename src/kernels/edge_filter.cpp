@@ -9,33 +9,38 @@
 
 namespace {
 
-// gx and gy of columns 1 .. w - 2 from the lines above (a), at (m) and below
+// gx or gy of columns 1 .. w - 2 from the lines above (a), at (m) and below
 // (b); the largest magnitude, 1020, fits 16 bits.
-using Gradients = void (*)(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* gx, int16_t* gy, int32_t w);
+using Derivative = void (*)(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* g, int32_t w);
 
-FILTER_LOOP void sobel(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, int16_t* __restrict gx, int16_t* __restrict gy, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++) {
-        gx[x] = static_cast<int16_t>((a[x + 1] + 2 * m[x + 1] + b[x + 1]) - (a[x - 1] + 2 * m[x - 1] + b[x - 1]));
-        gy[x] = static_cast<int16_t>((b[x - 1] + 2 * b[x] + b[x + 1]) - (a[x - 1] + 2 * a[x] + a[x + 1]));
-    }
+FILTER_LOOP void sobelX(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, int16_t* __restrict g, int32_t w) {
+    for (int32_t x = 1; x + 1 < w; x++)
+        g[x] = static_cast<int16_t>((a[x + 1] + 2 * m[x + 1] + b[x + 1]) - (a[x - 1] + 2 * m[x - 1] + b[x - 1]));
 }
-
-FILTER_LOOP void prewitt(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, int16_t* __restrict gx, int16_t* __restrict gy, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++) {
-        gx[x] = static_cast<int16_t>((a[x + 1] + m[x + 1] + b[x + 1]) - (a[x - 1] + m[x - 1] + b[x - 1]));
-        gy[x] = static_cast<int16_t>((b[x - 1] + b[x] + b[x + 1]) - (a[x - 1] + a[x] + a[x + 1]));
-    }
+FILTER_LOOP void sobelY(const uint8_t* __restrict a, const uint8_t*, const uint8_t* __restrict b, int16_t* __restrict g, int32_t w) {
+    for (int32_t x = 1; x + 1 < w; x++)
+        g[x] = static_cast<int16_t>((b[x - 1] + 2 * b[x] + b[x + 1]) - (a[x - 1] + 2 * a[x] + a[x + 1]));
 }
-
+FILTER_LOOP void prewittX(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, int16_t* __restrict g, int32_t w) {
+    for (int32_t x = 1; x + 1 < w; x++)
+        g[x] = static_cast<int16_t>((a[x + 1] + m[x + 1] + b[x + 1]) - (a[x - 1] + m[x - 1] + b[x - 1]));
+}
+FILTER_LOOP void prewittY(const uint8_t* __restrict a, const uint8_t*, const uint8_t* __restrict b, int16_t* __restrict g, int32_t w) {
+    for (int32_t x = 1; x + 1 < w; x++)
+        g[x] = static_cast<int16_t>((b[x - 1] + b[x] + b[x + 1]) - (a[x - 1] + a[x] + a[x + 1]));
+}
 // The line above and the centre line, columns x - 1 and x.
-FILTER_LOOP void simple(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t*, int16_t* __restrict gx, int16_t* __restrict gy, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++) {
-        gx[x] = static_cast<int16_t>((a[x] + m[x]) - (a[x - 1] + m[x - 1]));
-        gy[x] = static_cast<int16_t>((m[x] + m[x - 1]) - (a[x] + a[x - 1]));
-    }
+FILTER_LOOP void simpleX(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t*, int16_t* __restrict g, int32_t w) {
+    for (int32_t x = 1; x + 1 < w; x++) g[x] = static_cast<int16_t>((a[x] + m[x]) - (a[x - 1] + m[x - 1]));
+}
+FILTER_LOOP void simpleY(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t*, int16_t* __restrict g, int32_t w) {
+    for (int32_t x = 1; x + 1 < w; x++) g[x] = static_cast<int16_t>((m[x] + m[x - 1]) - (a[x] + a[x - 1]));
 }
 
-constexpr Gradients KERNELS[] = {sobel, prewitt, simple};
+struct Kernel {
+    Derivative x, y;
+};
+constexpr Kernel KERNELS[] = {{sobelX, sobelY}, {prewittX, prewittY}, {simpleX, simpleY}};
 constexpr const char* TITLES[] = {"Gradient magnitude", "Horizontal high-pass", "Vertical high-pass", "Orientation"};
 
 // The running extremes start inside the range so that the lower end of the
@@ -44,7 +49,7 @@ constexpr int32_t EXTREME_START = 2304;
 
 struct Work {
     FilterLines lines;
-    Gradients gradients;
+    Kernel kernel;
     int32_t output;
     int16_t* gx;   // the derivatives of the line at hand
     int16_t* gy;
@@ -52,16 +57,33 @@ struct Work {
     int32_t lo, hi;   // the running extremes of pass 1
 };
 
+// The derivatives the output needs, of the line m.
+void gradients(const Work* work, const uint8_t* a, const uint8_t* m, const uint8_t* b) {
+    const int32_t w = work->lines.width;
+    if (work->output != EDGE_VERTICAL) work->kernel.x(a, m, b, work->gx, w);
+    if (work->output != EDGE_HORIZONTAL) work->kernel.y(a, m, b, work->gy, w);
+}
+
 FILTER_LOOP void squares(const int16_t* __restrict gx, const int16_t* __restrict gy, int32_t* __restrict g2, int32_t w) {
     for (int32_t x = 1; x + 1 < w; x++) g2[x] = gx[x] * gx[x] + gy[x] * gy[x];
 }
 
-FILTER_LOOP void widen(const int16_t* __restrict v, int32_t* __restrict out, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++) out[x] = v[x];
+// The extremes of G squared, each kept in g2 for the line.
+FILTER_LOOP void extremes(int32_t* __restrict g2, int32_t w, int32_t* lo, int32_t* hi, const int16_t* __restrict gx,
+                          const int16_t* __restrict gy) {
+    int32_t l = *lo, h = *hi;
+    for (int32_t x = 1; x + 1 < w; x++) {
+        const int32_t v = gx[x] * gx[x] + gy[x] * gy[x];
+        g2[x] = v;
+        l = v < l ? v : l;
+        h = v > h ? v : h;
+    }
+    *lo = l;
+    *hi = h;
 }
 
-FILTER_LOOP void extremes(const int32_t* __restrict v, int32_t w, int32_t* __restrict lo, int32_t* __restrict hi) {
-    int32_t l = *lo, h = *hi;
+FILTER_LOOP void extremes16(const int16_t* __restrict v, int32_t w, int32_t* lo, int32_t* hi) {
+    int16_t l = static_cast<int16_t>(*lo), h = static_cast<int16_t>(*hi);
     for (int32_t x = 1; x + 1 < w; x++) {
         l = v[x] < l ? v[x] : l;
         h = v[x] > h ? v[x] : h;
@@ -76,11 +98,9 @@ void findExtremes(Work* work) {
     const int32_t w = work->lines.width, h = work->lines.height;
     int32_t lo = EXTREME_START, hi = -EXTREME_START;
     for (int32_t y = 1; y + 1 < h; y++) {
-        const uint8_t* a = filterLine(&work->lines, y - 1);
-        work->gradients(a, filterLine(&work->lines, y), filterLine(&work->lines, y + 1), work->gx, work->gy, w);
-        if (work->output == EDGE_MAGNITUDE) squares(work->gx, work->gy, work->g2, w);
-        else widen(work->output == EDGE_HORIZONTAL ? work->gx : work->gy, work->g2, w);
-        extremes(work->g2, w, &lo, &hi);
+        gradients(work, filterLine(&work->lines, y - 1), filterLine(&work->lines, y), filterLine(&work->lines, y + 1));
+        if (work->output == EDGE_MAGNITUDE) extremes(work->g2, w, &lo, &hi, work->gx, work->gy);
+        else extremes16(work->output == EDGE_HORIZONTAL ? work->gx : work->gy, w, &lo, &hi);
         kernelProgressUpdate(y, 2 * int64_t{h});
     }
     work->lo = lo;
@@ -117,6 +137,28 @@ uint8_t magnitudeByte(int32_t g2, const Scale* scale) {
     return lowByte((static_cast<long double>(root) - scale->smin) * 255.0L / (static_cast<long double>(scale->smax) - scale->smin));
 }
 
+// The same scaling in double precision, which comes within 1e-12 of the
+// extended one; only a result that close to a whole number could truncate
+// otherwise, and those are marked in doubt for magnitudeByte to redo.
+FILTER_LOOP void magnitudeBytes(const int32_t* __restrict g2, double smin, double span, uint8_t* __restrict out,
+                                uint8_t* __restrict doubt, int32_t w) {
+    constexpr double NEAR = 1e-9;
+    for (int32_t x = 1; x + 1 < w; x++) {
+        const double r = (std::sqrt(static_cast<double>(g2[x])) - smin) * 255.0 / span;
+        const int32_t t = static_cast<int32_t>(r);
+        out[x] = static_cast<uint8_t>(t);
+        doubt[x] = (r - t < NEAR) | (t + 1 - r < NEAR);
+    }
+}
+
+void magnitudeLine(const Work* work, const Scale* scale, uint8_t* out) {
+    const int32_t w = work->lines.width;
+    uint8_t* doubt = work->lines.spare;
+    magnitudeBytes(work->g2, scale->smin, static_cast<double>(scale->smax) - scale->smin, out, doubt, w);
+    for (int32_t x = 1; x + 1 < w; x++)
+        if (doubt[x]) out[x] = magnitudeByte(work->g2[x], scale);
+}
+
 void writeLine(const Work* work, const Scale* scale, uint8_t* out) {
     const int32_t w = work->lines.width;
     const int16_t* gx = work->gx;
@@ -131,7 +173,7 @@ void writeLine(const Work* work, const Scale* scale, uint8_t* out) {
         std::memset(out + 1, 0, static_cast<size_t>(w - 2));
     } else {
         squares(gx, gy, work->g2, w);
-        for (int32_t x = 1; x + 1 < w; x++) out[x] = magnitudeByte(work->g2[x], scale);
+        magnitudeLine(work, scale, out);
     }
     out[0] = out[w - 1] = 0;
 }
@@ -146,7 +188,7 @@ void writePass(Work* work, const Scale* scale, int64_t doneBefore, int64_t total
         advanceFilterLines(lines, y - 1);
         uint8_t* out = filterLine(lines, y);
         if (y + 1 < h) {
-            work->gradients(lines->above, lines->centre, filterLine(lines, y + 1), work->gx, work->gy, w);
+            gradients(work, lines->above, lines->centre, filterLine(lines, y + 1));
             writeLine(work, scale, out);
         } else std::memset(out, 0, static_cast<size_t>(w));
         kernelProgressUpdate(doneBefore + y, total);
@@ -169,7 +211,7 @@ int openWork(const ImageWindow* image, int32_t kernel, int32_t output, Work* wor
     *work = Work{};
     const int opened = openFilterLines(image, &work->lines);
     if (opened != FILTER_DONE) return opened;
-    work->gradients = KERNELS[kernel];
+    work->kernel = KERNELS[kernel];
     work->output = output;
     const size_t w = static_cast<size_t>(work->lines.width);
     work->gx = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));

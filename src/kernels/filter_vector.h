@@ -4,7 +4,7 @@
 #pragma once
 
 #if defined(__x86_64__)
-#define FILTER_LOOP __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+#define FILTER_LOOP __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize", "no-math-errno")))
 #else
 #define FILTER_LOOP
 #endif

@@ -41,6 +41,60 @@ struct Kernel {
     Derivative x, y;
 };
 constexpr Kernel KERNELS[] = {{sobelX, sobelY}, {prewittX, prewittY}, {simpleX, simpleY}};
+// One derivative at column x, for the derivative outputs, whose passes take
+// it straight into their extremes or bytes (d 0 for gx, 1 for gy).
+template <int32_t K, int32_t D>
+inline int32_t derivativeAt(const uint8_t* a, const uint8_t* m, const uint8_t* b, int32_t x) {
+    if constexpr (K == EDGE_SIMPLE)
+        return D == 0 ? (a[x] + m[x]) - (a[x - 1] + m[x - 1]) : (m[x] + m[x - 1]) - (a[x] + a[x - 1]);
+    constexpr int32_t c = K == EDGE_SOBEL ? 2 : 1;
+    if constexpr (D == 0) return (a[x + 1] + c * m[x + 1] + b[x + 1]) - (a[x - 1] + c * m[x - 1] + b[x - 1]);
+    return (b[x - 1] + c * b[x] + b[x + 1]) - (a[x - 1] + c * a[x] + a[x + 1]);
+}
+
+template <int32_t K, int32_t D>
+FILTER_LOOP void derivativeRange(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b,
+                                 int32_t w, int32_t* lo, int32_t* hi) {
+    int16_t l = static_cast<int16_t>(*lo), h = static_cast<int16_t>(*hi);
+    for (int32_t x = 1; x + 1 < w; x++) {
+        const int16_t v = static_cast<int16_t>(derivativeAt<K, D>(a, m, b, x));
+        l = v < l ? v : l;
+        h = v > h ? v : h;
+    }
+    *lo = l;
+    *hi = h;
+}
+
+// trunc(d * 255 / range) for 0 <= d <= range <= 2040, d * 255 and range
+// exact in single precision: a quotient that is not a whole number lies at
+// least 1 / range from the next one, far more than a single-precision
+// division's error, so this truncates as the same division in extended
+// precision would.
+template <int32_t K, int32_t D>
+FILTER_LOOP void derivativeBytes(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b,
+                                 int16_t lo, int16_t range, uint8_t* __restrict out, int32_t w) {
+    const float r = range;
+    for (int32_t x = 1; x + 1 < w; x++) {
+        const int16_t d = static_cast<int16_t>(static_cast<int16_t>(derivativeAt<K, D>(a, m, b, x)) - lo);
+        out[x] = static_cast<uint8_t>(static_cast<int32_t>(static_cast<float>(d * 255) / r));
+    }
+}
+
+struct DerivativePasses {
+    void (*range)(const uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t*, int32_t*);
+    void (*bytes)(const uint8_t*, const uint8_t*, const uint8_t*, int16_t, int16_t, uint8_t*, int32_t);
+};
+template <int32_t K, int32_t D>
+constexpr DerivativePasses passesOf() {
+    return {derivativeRange<K, D>, derivativeBytes<K, D>};
+}
+// By kernel, then gx, gy.
+constexpr DerivativePasses DERIVATIVE_PASSES[3][2] = {
+    {passesOf<EDGE_SOBEL, 0>(), passesOf<EDGE_SOBEL, 1>()},
+    {passesOf<EDGE_PREWITT, 0>(), passesOf<EDGE_PREWITT, 1>()},
+    {passesOf<EDGE_SIMPLE, 0>(), passesOf<EDGE_SIMPLE, 1>()},
+};
+
 constexpr const char* TITLES[] = {"Gradient magnitude", "Horizontal high-pass", "Vertical high-pass", "Orientation"};
 
 // The running extremes start inside the range so that the lower end of the
@@ -50,6 +104,7 @@ constexpr int32_t EXTREME_START = 2304;
 struct Work {
     FilterLines lines;
     Kernel kernel;
+    DerivativePasses derivative;   // for the derivative outputs
     int32_t output;
     int16_t* gx;   // the derivatives of the line at hand
     int16_t* gy;
@@ -82,25 +137,19 @@ FILTER_LOOP void extremes(int32_t* __restrict g2, int32_t w, int32_t* lo, int32_
     *hi = h;
 }
 
-FILTER_LOOP void extremes16(const int16_t* __restrict v, int32_t w, int32_t* lo, int32_t* hi) {
-    int16_t l = static_cast<int16_t>(*lo), h = static_cast<int16_t>(*hi);
-    for (int32_t x = 1; x + 1 < w; x++) {
-        l = v[x] < l ? v[x] : l;
-        h = v[x] > h ? v[x] : h;
-    }
-    *lo = l;
-    *hi = h;
-}
-
 // The first pass over the source as it is: the extremes of G squared or of
 // the derivative asked.
 void findExtremes(Work* work) {
     const int32_t w = work->lines.width, h = work->lines.height;
     int32_t lo = EXTREME_START, hi = -EXTREME_START;
     for (int32_t y = 1; y + 1 < h; y++) {
-        gradients(work, filterLine(&work->lines, y - 1), filterLine(&work->lines, y), filterLine(&work->lines, y + 1));
-        if (work->output == EDGE_MAGNITUDE) extremes(work->g2, w, &lo, &hi, work->gx, work->gy);
-        else extremes16(work->output == EDGE_HORIZONTAL ? work->gx : work->gy, w, &lo, &hi);
+        const uint8_t* a = filterLine(&work->lines, y - 1);
+        const uint8_t* m = filterLine(&work->lines, y);
+        const uint8_t* b = filterLine(&work->lines, y + 1);
+        if (work->output == EDGE_MAGNITUDE) {
+            gradients(work, a, m, b);
+            extremes(work->g2, w, &lo, &hi, work->gx, work->gy);
+        } else work->derivative.range(a, m, b, w, &lo, &hi);
         kernelProgressUpdate(y, 2 * int64_t{h});
     }
     work->lo = lo;
@@ -108,19 +157,6 @@ void findExtremes(Work* work) {
 }
 
 uint8_t lowByte(long double v) { return static_cast<uint8_t>(static_cast<int32_t>(v)); }
-
-// trunc(d * 255 / range) for 0 <= d <= range <= 2040, d * 255 and range
-// exact in single precision: a quotient that is not a whole number lies at
-// least 1 / range from the next one, far more than a single-precision
-// division's error, so this truncates as the same division in extended
-// precision would.
-FILTER_LOOP void stretchDerivative(const int16_t* __restrict v, int16_t lo, int16_t range, uint8_t* __restrict out, int32_t w) {
-    const float r = range;
-    for (int32_t x = 1; x + 1 < w; x++) {
-        const int16_t d = static_cast<int16_t>(v[x] - lo);
-        out[x] = static_cast<uint8_t>(static_cast<int32_t>(static_cast<float>(d * 255) / r));
-    }
-}
 
 uint8_t orientationByte(int32_t gx, int32_t gy) {
     if (gx == 0 && gy == 0) return 0;
@@ -165,16 +201,20 @@ void writeLine(const Work* work, const Scale* scale, uint8_t* out) {
     const int16_t* gy = work->gy;
     if (work->output == EDGE_ORIENTATION) {
         for (int32_t x = 1; x + 1 < w; x++) out[x] = orientationByte(gx[x], gy[x]);
-    } else if (work->output != EDGE_MAGNITUDE) {
-        const int16_t range = static_cast<int16_t>(work->hi - work->lo);
-        if (range == 0) std::memset(out + 1, 0, static_cast<size_t>(w - 2));
-        else stretchDerivative(work->output == EDGE_HORIZONTAL ? gx : gy, static_cast<int16_t>(work->lo), range, out, w);
     } else if (scale->smax <= scale->smin) {
         std::memset(out + 1, 0, static_cast<size_t>(w - 2));
     } else {
         squares(gx, gy, work->g2, w);
         magnitudeLine(work, scale, out);
     }
+    out[0] = out[w - 1] = 0;
+}
+
+void derivativeLine(const Work* work, const uint8_t* below, uint8_t* out) {
+    const int32_t w = work->lines.width;
+    const int16_t range = static_cast<int16_t>(work->hi - work->lo);
+    if (range == 0) std::memset(out + 1, 0, static_cast<size_t>(w - 2));
+    else work->derivative.bytes(work->lines.above, work->lines.centre, below, static_cast<int16_t>(work->lo), range, out, w);
     out[0] = out[w - 1] = 0;
 }
 
@@ -188,8 +228,12 @@ void writePass(Work* work, const Scale* scale, int64_t doneBefore, int64_t total
         advanceFilterLines(lines, y - 1);
         uint8_t* out = filterLine(lines, y);
         if (y + 1 < h) {
-            gradients(work, lines->above, lines->centre, filterLine(lines, y + 1));
-            writeLine(work, scale, out);
+            const uint8_t* below = filterLine(lines, y + 1);
+            if (work->output == EDGE_HORIZONTAL || work->output == EDGE_VERTICAL) derivativeLine(work, below, out);
+            else {
+                gradients(work, lines->above, lines->centre, below);
+                writeLine(work, scale, out);
+            }
         } else std::memset(out, 0, static_cast<size_t>(w));
         kernelProgressUpdate(doneBefore + y, total);
     }
@@ -212,6 +256,7 @@ int openWork(const ImageWindow* image, int32_t kernel, int32_t output, Work* wor
     const int opened = openFilterLines(image, &work->lines);
     if (opened != FILTER_DONE) return opened;
     work->kernel = KERNELS[kernel];
+    work->derivative = DERIVATIVE_PASSES[kernel][output == EDGE_VERTICAL];
     work->output = output;
     const size_t w = static_cast<size_t>(work->lines.width);
     work->gx = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));

@@ -110,6 +110,7 @@ struct Work {
     int16_t* gy;
     int32_t* g2;   // their squared magnitudes
     int32_t lo, hi;   // the running extremes of pass 1
+    uint16_t* directions;   // orientation bytes met so far by (gx, gy), or null
 };
 
 // The derivatives the output needs, of the line m.
@@ -195,12 +196,40 @@ void magnitudeLine(const Work* work, const Scale* scale, uint8_t* out) {
         if (doubt[x]) out[x] = magnitudeByte(work->g2[x], scale);
 }
 
+// An image has far fewer distinct gradients than pixels, so each one's arc
+// tangent is worked out once and kept in a table of every (gx, gy) pair.
+constexpr int32_t DERIVATIVE_LIMIT = 1020, DERIVATIVE_VALUES = 2 * DERIVATIVE_LIMIT + 1;
+constexpr uint16_t NOT_MET = 0xffff;
+
+uint16_t* directionTable() {
+    constexpr size_t ENTRIES = size_t{DERIVATIVE_VALUES} * DERIVATIVE_VALUES;
+    auto* table = static_cast<uint16_t*>(std::malloc(ENTRIES * sizeof(uint16_t)));
+    if (table != nullptr) std::memset(table, 0xff, ENTRIES * sizeof(uint16_t));
+    return table;
+}
+
+void orientationLine(const Work* work, uint8_t* out) {
+    const int32_t w = work->lines.width;
+    const int16_t* gx = work->gx;
+    const int16_t* gy = work->gy;
+    uint16_t* table = work->directions;
+    if (table == nullptr) {
+        for (int32_t x = 1; x + 1 < w; x++) out[x] = orientationByte(gx[x], gy[x]);
+        return;
+    }
+    for (int32_t x = 1; x + 1 < w; x++) {
+        uint16_t& known = table[(gy[x] + DERIVATIVE_LIMIT) * DERIVATIVE_VALUES + gx[x] + DERIVATIVE_LIMIT];
+        if (known == NOT_MET) known = orientationByte(gx[x], gy[x]);
+        out[x] = static_cast<uint8_t>(known);
+    }
+}
+
 void writeLine(const Work* work, const Scale* scale, uint8_t* out) {
     const int32_t w = work->lines.width;
     const int16_t* gx = work->gx;
     const int16_t* gy = work->gy;
     if (work->output == EDGE_ORIENTATION) {
-        for (int32_t x = 1; x + 1 < w; x++) out[x] = orientationByte(gx[x], gy[x]);
+        orientationLine(work, out);
     } else if (scale->smax <= scale->smin) {
         std::memset(out + 1, 0, static_cast<size_t>(w - 2));
     } else {
@@ -248,6 +277,7 @@ void closeWork(Work* work) {
     std::free(work->gx);
     std::free(work->gy);
     std::free(work->g2);
+    std::free(work->directions);
     closeFilterLines(&work->lines);
 }
 
@@ -283,6 +313,8 @@ int edgeFilter(const ImageWindow* image, int32_t kernel, int32_t output) {
     if (work.lines.width < 3 || work.lines.height < 3) clearBand(&work.lines);
     else if (output == EDGE_ORIENTATION) {
         const Scale none{};
+        // Without room for the table each pixel's direction is worked out.
+        work.directions = directionTable();
         writePass(&work, &none, 0, h);
     } else {
         findExtremes(&work);

@@ -14,6 +14,7 @@ constexpr int32_t EDGE_MAGNITUDE = 0, EDGE_HORIZONTAL = 1, EDGE_VERTICAL = 2, ED
 
 // A FILTER_ outcome. The stretched outputs run two passes and update the
 // meter with (y, 2H) and then (H + y, 2H); orientation one, with (y, H).
-// When every computed value is the same there is no range to stretch over
-// and the computed pixels become 0.
+// The range runs from the smallest value found to the largest, the
+// magnitude's from 48 at most; when it is empty (a uniform image) the
+// computed pixels become 0, while equal magnitudes above 48 all become 255.
 int edgeFilter(const ImageWindow* image, int32_t kernel, int32_t output);

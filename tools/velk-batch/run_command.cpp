@@ -7,6 +7,7 @@
 #include "commands/enhance/enhance_commands.h"
 #include "dialogs/message.h"
 #include "kernels/result_block.h"
+#include "commands/filter/filter_commands.h"
 #include "store/window_table.h"
 
 const char* const RUN_USAGE =
@@ -14,7 +15,10 @@ const char* const RUN_USAGE =
     "         scale     [--method nearest|bilinear] [--h F] [--v F]   F as typed in the dialog; --v defaults to --h\n"
     "         rotate    --mode rotate90|hflip|vflip|transpose\n"
     "         stretch, equalize\n"
-    "         statistics   OUT is the statistics image; the figures on standard output\n";
+    "         statistics   OUT is the statistics image; the figures on standard output\n"
+    "         highpass  [--kernel sobel|prewitt|simple] [--output magnitude|horizontal|vertical|orientation]\n"
+    "         lowpass   [--shape 2x2|3x3|3x1|1x3]\n"
+    "         order     [--stat median|max|min] [--shape 3x3|3x1|1x3]\n";
 
 namespace {
 
@@ -28,11 +32,18 @@ struct Choice {
 constexpr Choice METHODS[] = {{"nearest", 0}, {"bilinear", 1}};
 constexpr Choice MODES[] = {{"rotate90", TRANSFORM_ROTATE}, {"hflip", TRANSFORM_MIRROR},
                             {"vflip", TRANSFORM_FLIP}, {"transpose", TRANSFORM_TRANSPOSE}};
+// The filters' choices, coded as their dialogs' radio buttons are counted.
+constexpr Choice KERNELS[] = {{"sobel", 0}, {"prewitt", 1}, {"simple", 2}};
+constexpr Choice OUTPUTS[] = {{"magnitude", 0}, {"horizontal", 1}, {"vertical", 2}, {"orientation", 3}};
+constexpr Choice STATISTICS[] = {{"median", 0}, {"max", 1}, {"min", 2}};
+constexpr Choice SHAPES[] = {{"2x2", 0}, {"3x3", 1}, {"3x1", 2}, {"1x3", 3}};
 
 // The options given, as the dialogs would hold them.
 struct RunOptions {
     int method = 0;
     int mode = -1;
+    int kernel = 0, output = 0, statistic = 0;
+    int shape = -1;   // a SHAPES code; each filter has its own default
     char horizontal[FACTOR_CHARACTERS + 1] = "1.0";
     char vertical[FACTOR_CHARACTERS + 1] = "";
     int given = 0;   // OPTION_ bits
@@ -41,12 +52,19 @@ struct RunOptions {
 RunOptions options;
 
 constexpr int OPTION_METHOD = 1, OPTION_H = 2, OPTION_V = 4, OPTION_MODE = 8;
+constexpr int OPTION_KERNEL = 16, OPTION_OUTPUT = 32, OPTION_STAT = 64, OPTION_SHAPE = 128;
 
 // Each command and the options it takes.
 using Runner = int (*)(ImageWindow*);
 int runScale(ImageWindow* image);
 int runRotate(ImageWindow* image) { return transformRecord(image, options.mode); }
 int runStatistics(ImageWindow* image);
+int runHighPass(ImageWindow* image) { return highPassRecord(image, options.kernel, options.output); }
+int runLowPass(ImageWindow* image) { return lowPassRecord(image, options.shape < 0 ? 0 : options.shape); }
+// The order filters have no 2 x 2 shape: their codes are one less.
+int runOrder(ImageWindow* image) {
+    return orderStatisticsRecord(image, options.statistic, options.shape < 0 ? 0 : options.shape - 1);
+}
 struct Command {
     const char* name;
     int options;
@@ -58,6 +76,9 @@ constexpr Command COMMANDS[] = {
     {"stretch", 0, stretchRecord},
     {"equalize", 0, equalizeRecord},
     {"statistics", 0, runStatistics},
+    {"highpass", OPTION_KERNEL | OPTION_OUTPUT, runHighPass},
+    {"lowpass", OPTION_SHAPE, runLowPass},
+    {"order", OPTION_STAT | OPTION_SHAPE, runOrder},
 };
 
 // The figures printed one "name value" a line, then the image replaced by
@@ -121,6 +142,10 @@ int setOption(int option, const char* value) {
     int bad = 0;
     if (option == OPTION_METHOD) bad = choose(METHODS, value, &options.method);
     else if (option == OPTION_MODE) bad = choose(MODES, value, &options.mode);
+    else if (option == OPTION_KERNEL) bad = choose(KERNELS, value, &options.kernel);
+    else if (option == OPTION_OUTPUT) bad = choose(OUTPUTS, value, &options.output);
+    else if (option == OPTION_STAT) bad = choose(STATISTICS, value, &options.statistic);
+    else if (option == OPTION_SHAPE) bad = choose(SHAPES, value, &options.shape);
     else bad = takeFactor(value, option == OPTION_H ? options.horizontal : options.vertical);
     if (bad) return usage("bad value ", value);
     options.given |= option;
@@ -132,7 +157,8 @@ struct OptionName {
     int option;
 };
 constexpr OptionName OPTION_NAMES[] = {{"--method", OPTION_METHOD}, {"--h", OPTION_H}, {"--v", OPTION_V},
-                                       {"--mode", OPTION_MODE}};
+                                       {"--mode", OPTION_MODE}, {"--kernel", OPTION_KERNEL},
+                                       {"--output", OPTION_OUTPUT}, {"--stat", OPTION_STAT}, {"--shape", OPTION_SHAPE}};
 
 }  // namespace
 
@@ -157,6 +183,7 @@ int checkRunCommand(const char* command) {
     for (const OptionName& o : OPTION_NAMES)
         if ((options.given & o.option) && !(c->options & o.option)) return usage(o.name, " is not an option of that command");
     if ((c->options & OPTION_MODE) && options.mode < 0) return usage("rotate wants --mode", "");
+    if ((c->options & OPTION_STAT) && options.shape == 0) return usage("order has no shape ", "2x2");
     options.command = c->name;
     return 0;
 }

@@ -100,11 +100,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Histogram/velk" + n).c_str(), histogramOurs, &s)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Histogram/opencv" + n).c_str(), histogramOpenCv, &s)->Unit(benchmark::kMillisecond);
     }
-    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_repetitions=5"),
-                               const_cast<char*>("--benchmark_enable_random_interleaving=true"),
-                               const_cast<char*>("--benchmark_report_aggregates_only=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    runBenchmarks(static_cast<int>(args.size()), args.data());
+    runShuffledMedians(argc, argv);
     printFigures();
     stopBenchStore();
     return 0;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "app/program_state.h"
 #include "formats/progress.h"
@@ -135,6 +137,14 @@ void runBenchmarks(int argc, char** argv) {
     RateKeeper reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+}
+
+void runShuffledMedians(int argc, char** argv) {
+    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_repetitions=5"),
+                               const_cast<char*>("--benchmark_enable_random_interleaving=true"),
+                               const_cast<char*>("--benchmark_report_aggregates_only=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    runBenchmarks(static_cast<int>(args.size()), args.data());
 }
 
 double measuredRate(const std::string& benchmark) {

@@ -25,6 +25,10 @@ size_t pngFileSize(const uint8_t* samples, int32_t width, int32_t lines);
 // Runs the registered benchmarks with the console report, keeping each one's
 // bytes per second.
 void runBenchmarks(int argc, char** argv);
+// The same as medians of five runs taken in shuffled order, so that a busy
+// moment of the machine falls on both sides alike; options given on the
+// command line come later and win.
+void runShuffledMedians(int argc, char** argv);
 // A benchmark's MB/s (10^6 bytes): the median of its repetitions, else its
 // last run; 0 when it did not run.
 double measuredRate(const std::string& benchmark);

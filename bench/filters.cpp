@@ -140,11 +140,7 @@ int main(int argc, char** argv) {
     startBenchStore(int64_t{80} << 20);
     for (Subject& s : subjects) prepare(&s);
     registerAll();
-    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_repetitions=5"),
-                               const_cast<char*>("--benchmark_enable_random_interleaving=true"),
-                               const_cast<char*>("--benchmark_report_aggregates_only=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    runBenchmarks(static_cast<int>(args.size()), args.data());
+    runShuffledMedians(argc, argv);
     printRatios();
     stopBenchStore();
     return 0;

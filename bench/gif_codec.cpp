@@ -198,14 +198,7 @@ int main(int argc, char** argv) {
     subjects[1].samples = flatImage(BENCH_SIDE, BENCH_SIDE);
     for (Subject& s : subjects) prepare(&s);
     registerAll();
-    // Medians of five runs taken in shuffled order, so that a busy moment of
-    // the machine falls on both codecs alike; options given on the command
-    // line come later and win.
-    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_repetitions=5"),
-                               const_cast<char*>("--benchmark_enable_random_interleaving=true"),
-                               const_cast<char*>("--benchmark_report_aggregates_only=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    runBenchmarks(static_cast<int>(args.size()), args.data());
+    runShuffledMedians(argc, argv);
     printRatios();
     for (const Subject& s : subjects) std::filesystem::remove(s.path);
     stopBenchStore();

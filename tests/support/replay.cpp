@@ -27,6 +27,23 @@ Script& Script::retype(int left, int right, int y, const std::string& typed) {
 
 Script& Script::screen(const std::string& path) { return line("move 630 470").line("wait 2").line("screen " + path); }
 
+std::string pullDownItem(int titleX, int k) {
+    const std::string x = std::to_string(titleX);
+    return "move " + x + " 8\npress\nmove " + x + " 20\nmove " + x + " " + std::to_string(25 + 16 * k) +
+           "\nrelease\nwait 3\n";
+}
+
+std::string dumpTo(const std::string& path) { return "move 630 470\nwait 3\nscreen " + path + "\n"; }
+
+std::vector<uint8_t> shownAt(const std::string& path, int32_t left, int32_t top, int32_t width, int32_t lines) {
+    const ScreenDump d = readScreen(path);
+    std::vector<uint8_t> out;
+    if (d.empty()) return out;
+    for (int32_t y = 0; y < lines; y++)
+        for (int32_t x = 0; x < width; x++) out.push_back(d.at(left + x, top + y));
+    return out;
+}
+
 int listRowY(int row) { return 155 + 16 * row + 8; }
 int radioY(int k) { return 260 + 20 * k; }
 

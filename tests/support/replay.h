@@ -18,6 +18,14 @@ struct Script {
     Script& screen(const std::string& path);
 };
 
+// As script text: item k of the pull-down under the title at x; the pointer
+// out of the way and the screen dumped into path.
+std::string pullDownItem(int titleX, int k);
+std::string dumpTo(const std::string& path);
+// The width x lines values at the screen's (left, top) in the dump at path;
+// empty when the dump is missing or not whole.
+std::vector<uint8_t> shownAt(const std::string& path, int32_t left, int32_t top, int32_t width, int32_t lines);
+
 // Chooser dialog positions (Open, Import, Save).
 constexpr int OPEN_BUTTON_X = 393, OPEN_BUTTON_Y = 265;     // OPEN / SAVE (Save: x 413)
 constexpr int CANCEL_BUTTON_Y = 305;

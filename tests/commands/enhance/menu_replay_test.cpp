@@ -12,29 +12,9 @@
 #include "commands/enhance/enhance_commands.h"
 #include "platform/platform.h"
 #include "store/store.h"
+#include "replay.h"
 #include "test_support.h"
 
-namespace {
-
-// The menu's item k, pulled down from its title.
-std::string enhanceItem(int k) {
-    return "move 265 8\npress\nmove 265 20\nmove 265 " + std::to_string(25 + 16 * k) + "\nrelease\nwait 3\n";
-}
-
-std::string dumpTo(const std::string& path) { return "move 630 470\nwait 3\nscreen " + path + "\n"; }
-
-// The width x lines image at the screen's (left, top) in a dump, as values.
-Bytes shownAt(const std::string& path, int32_t left, int32_t top, int32_t width, int32_t lines) {
-    std::ifstream in(path, std::ios::binary);
-    const Bytes d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Bytes out;
-    if (d.size() != size_t{SCREEN_BYTES + 768}) return out;
-    for (int32_t y = 0; y < lines; y++)
-        for (int32_t x = 0; x < width; x++) out.push_back(d[static_cast<size_t>(top + y) * SCREEN_WIDTH + left + x]);
-    return out;
-}
-
-}  // namespace
 
 TEST_F(EnhanceTest, TheMenuRunsTheCommandsOnTheFrontWindow) {
     const std::string dir = makeTestDirectory("menu");
@@ -57,9 +37,9 @@ TEST_F(EnhanceTest, TheMenuRunsTheCommandsOnTheFrontWindow) {
     const std::string script =
         "move 70 8\npress\nmove 70 20\nmove 70 25\nrelease\nwait 3\n"   // FILE -> Open
         "click 201 163\nclick 393 265\nwait 3\n" +                     // in.vlk, OPEN
-        enhanceItem(0) + dumpTo(dir + "/equalized") +                 // Equalize
-        enhanceItem(4) + rotate_dialog::choose(3) + rotate_dialog::OK + dumpTo(dir + "/transposed") +
-        enhanceItem(3) + scale_dialog::horizontal("0.7") + scale_dialog::OK + dumpTo(dir + "/scaled");
+        pullDownItem(265, 0) + dumpTo(dir + "/equalized") +                 // Equalize
+        pullDownItem(265, 4) + rotate_dialog::choose(3) + rotate_dialog::OK + dumpTo(dir + "/transposed") +
+        pullDownItem(265, 3) + scale_dialog::horizontal("0.7") + scale_dialog::OK + dumpTo(dir + "/scaled");
     std::ofstream(dir + ".run.txt") << script;
     ASSERT_EQ(runCommand(std::string(VELK_REPLAY_PATH) + " --drive A=" + dir + " --cwd " + dir + " " + dir +
                          ".run.txt > " + dir + ".out.txt"),

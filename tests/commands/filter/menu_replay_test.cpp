@@ -5,30 +5,12 @@
 #include <iterator>
 
 #include "platform/platform.h"
+#include "replay.h"
 #include "test_support.h"
 #include "window_fixture.h"
 
-namespace {
-
 using Bytes = std::vector<uint8_t>;
 
-std::string filterItem(int k) {
-    return "move 333 8\npress\nmove 333 20\nmove 333 " + std::to_string(25 + 16 * k) + "\nrelease\nwait 3\n";
-}
-
-std::string dumpTo(const std::string& path) { return "move 630 470\nwait 3\nscreen " + path + "\n"; }
-
-Bytes shownAt(const std::string& path, int32_t left, int32_t top, int32_t width, int32_t lines) {
-    std::ifstream in(path, std::ios::binary);
-    const Bytes d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Bytes out;
-    if (d.size() != size_t{SCREEN_BYTES + 768}) return out;
-    for (int32_t y = 0; y < lines; y++)
-        for (int32_t x = 0; x < width; x++) out.push_back(d[static_cast<size_t>(top + y) * SCREEN_WIDTH + left + x]);
-    return out;
-}
-
-}  // namespace
 
 TEST(FilterReplay, TheMenuGivesWhatVelkBatchRunGives) {
     // The file chooser lists dir: in.vlk is to be its only file.
@@ -50,9 +32,9 @@ TEST(FilterReplay, TheMenuGivesWhatVelkBatchRunGives) {
     const std::string script =
         "move 70 8\npress\nmove 70 20\nmove 70 25\nrelease\nwait 3\n"   // FILE -> Open
         "click 201 163\nclick 393 265\nwait 3\n" +                     // in.vlk, OPEN
-        filterItem(2) + "click 190 236\nclick 300 236\nclick 255 291\n" + dumpTo(dir + "/a") +
-        filterItem(1) + "click 210 226\nclick 261 301\n" + dumpTo(dir + "/b") +
-        filterItem(0) + "click 177 226\nclick 287 226\nclick 250 301\n" + dumpTo(dir + "/c");
+        pullDownItem(333, 2) + "click 190 236\nclick 300 236\nclick 255 291\n" + dumpTo(dir + "/a") +
+        pullDownItem(333, 1) + "click 210 226\nclick 261 301\n" + dumpTo(dir + "/b") +
+        pullDownItem(333, 0) + "click 177 226\nclick 287 226\nclick 250 301\n" + dumpTo(dir + "/c");
     std::ofstream(dir + ".run.txt") << script;
     ASSERT_EQ(runCommand(std::string(VELK_REPLAY_PATH) + " --drive A=" + dir + " --cwd " + dir + " " + dir +
                          ".run.txt > " + dir + ".out.txt"),

@@ -16,6 +16,8 @@
 #include "windows/image_window.h"
 #include "ui/dialog_item.h"
 #include "store/shared_buffers.h"
+#include "grey_image.h"
+#include "test_support.h"
 
 std::ostream& operator<<(std::ostream& os, const Rect& r) {
     return os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
@@ -128,3 +130,20 @@ void WindowTest::script(const std::string& text) {
         }
     return ::testing::AssertionSuccess();
 }
+
+void WindowTest::reopenStore(int64_t bytes) {
+    closeProgramState();
+    ASSERT_EQ(openProgramState(static_cast<int32_t>(STORE_BASE + bytes)), 0);
+}
+
+std::string WindowTest::saidFile() { return makeTestDirectory("said") + "/message.scr"; }
+
+int32_t WindowTest::openGrey(int32_t width, int32_t lines, int32_t bands, const std::vector<uint8_t>& samples) {
+    const int32_t slot = putGreyImage(width, lines, bands, samples);
+    if (slot < 0) return slot;
+    EXPECT_EQ(layoutImageWindow(slot), 0);
+    drawImageWindow(slot, 1);
+    return slot;
+}
+
+std::vector<uint8_t> WindowTest::samples(int32_t slot) const { return imageSamples(slot); }

@@ -42,6 +42,15 @@ protected:
     static std::vector<uint8_t> dacOf(const ImageWindow& w);
     // Queues a script for the headless input; fails the test on a bad line.
     void script(const std::string& text);
+    // Opens a store of `bytes` for the blocks instead of the usual one.
+    void reopenStore(int64_t bytes);
+    // A fresh file for the screen kept while a message box is up.
+    static std::string saidFile();
+    // An image window of the samples (band after band), grey, drawn at the
+    // front as Open leaves it; its whole block read back.
+    int32_t openGrey(int32_t width, int32_t lines, int32_t bands, const std::vector<uint8_t>& samples);
+    std::vector<uint8_t> samples(int32_t slot) const;
+    ImageWindow& record(int32_t slot) const { return windowRecord[slot]; }
     // Whether the image area of slot shows its image at scroll (0, 0).
     ::testing::AssertionResult showsImage(int32_t slot);
 

@@ -11,22 +11,9 @@
 #include "test_support.h"
 #include "windows/image_window.h"
 
-void AnalysisTest::reopenStore(int64_t bytes) {
-    closeProgramState();
-    ASSERT_EQ(openProgramState(static_cast<int32_t>(STORE_BASE + bytes)), 0);
-}
 
-std::string AnalysisTest::saidFile() { return makeTestDirectory("said") + "/message.scr"; }
 
-int32_t AnalysisTest::openGrey(int32_t width, int32_t lines, int32_t bands, const Bytes& samples) {
-    const int32_t slot = putGreyImage(width, lines, bands, samples);
-    if (slot < 0) return slot;
-    EXPECT_EQ(layoutImageWindow(slot), 0);
-    drawImageWindow(slot, 1);
-    return slot;
-}
 
-Bytes AnalysisTest::samples(int32_t slot) const { return imageSamples(slot); }
 
 int32_t AnalysisTest::openSlots() {
     int32_t n = 0;
@@ -53,4 +40,14 @@ Bytes readScreenDump(const std::string& path) {
     if (d.size() < size_t{SCREEN_BYTES}) return Bytes();
     d.resize(SCREEN_BYTES);
     return d;
+}
+
+std::string at(int32_t x, int32_t y) { return std::to_string(x) + " " + std::to_string(y); }
+
+Bytes outside(const Bytes& screen, const Rect& r) {
+    Bytes out;
+    for (int32_t y = 0; y < SCREEN_HEIGHT; y++)
+        for (int32_t x = 0; x < SCREEN_WIDTH; x++)
+            if (x < r.left || x > r.right || y < r.top || y > r.bottom) out.push_back(screen[y * SCREEN_WIDTH + x]);
+    return out;
 }

@@ -14,15 +14,14 @@ using Bytes = std::vector<uint8_t>;
 
 class AnalysisTest : public WindowTest {
 protected:
-    void reopenStore(int64_t bytes);
-    static std::string saidFile();
-    // An image window of the samples, grey, drawn at the front as Open leaves it.
-    int32_t openGrey(int32_t width, int32_t lines, int32_t bands, const Bytes& samples);
-    ImageWindow& record(int32_t slot) { return windowRecord[slot]; }
-    Bytes samples(int32_t slot) const;
     // The slots in use.
     static int32_t openSlots();
 };
+
+// "x y" for a script line.
+std::string at(int32_t x, int32_t y);
+// The screen outside r, pixel by pixel.
+Bytes outside(const Bytes& screen, const Rect& r);
 
 // Whether band 0 of the image (width pixels a line) holds text in whole font
 // cells with its first at x and its baseline there.

@@ -9,19 +9,6 @@
 #include "platform/platform.h"
 #include "windows/image_window.h"
 
-namespace {
-
-std::string at(int32_t x, int32_t y) { return std::to_string(x) + " " + std::to_string(y); }
-
-Bytes outside(const Bytes& screen, const Rect& r) {
-    Bytes out;
-    for (int32_t y = 0; y < SCREEN_HEIGHT; y++)
-        for (int32_t x = 0; x < SCREEN_WIDTH; x++)
-            if (x < r.left || x > r.right || y < r.top || y > r.bottom) out.push_back(screen[y * SCREEN_WIDTH + x]);
-    return out;
-}
-
-}  // namespace
 
 TEST_F(AnalysisTest, PerspectivePlotOfADraggedRectangleWithinReach) {
     Bytes s(300 * 200);

@@ -11,20 +11,6 @@
 #include "test_support.h"
 #include "windows/image_window.h"
 
-namespace {
-
-std::string at(int32_t x, int32_t y) { return std::to_string(x) + " " + std::to_string(y); }
-
-// The screen outside r, pixel by pixel.
-Bytes outside(const Bytes& screen, const Rect& r) {
-    Bytes out;
-    for (int32_t y = 0; y < SCREEN_HEIGHT; y++)
-        for (int32_t x = 0; x < SCREEN_WIDTH; x++)
-            if (x < r.left || x > r.right || y < r.top || y > r.bottom) out.push_back(screen[y * SCREEN_WIDTH + x]);
-    return out;
-}
-
-}  // namespace
 
 TEST_F(AnalysisTest, PointValuesReadsTheScreenUntilALeftPress) {
     const int32_t slot = openGrey(200, 150, 1, Bytes(200 * 150, 0));

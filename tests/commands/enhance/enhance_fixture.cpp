@@ -41,23 +41,10 @@ Bytes noise(int32_t width, int32_t lines, int32_t bands, uint32_t seed) {
     return out;
 }
 
-void EnhanceTest::reopenStore(int64_t bytes) {
-    closeProgramState();
-    ASSERT_EQ(openProgramState(static_cast<int32_t>(STORE_BASE + bytes)), 0);
-}
 
-int32_t EnhanceTest::openWindow(int32_t width, int32_t lines, int32_t bands, const Bytes& samples) {
-    const int32_t slot = putGreyImage(width, lines, bands, samples);
-    if (slot < 0) return slot;
-    EXPECT_EQ(layoutImageWindow(slot), 0);
-    drawImageWindow(slot, 1);
-    return slot;
-}
 
-Bytes EnhanceTest::samples(int32_t slot) const { return imageSamples(slot); }
 
 std::vector<DialogItem> EnhanceTest::items(int32_t slot) const {
     return std::vector<DialogItem>(windowItems[slot], windowItems[slot] + IMAGE_WINDOW_RECORDS);
 }
 
-std::string EnhanceTest::saidFile() { return makeTestDirectory("said") + "/message.scr"; }

@@ -38,15 +38,12 @@ std::string choose(int transform);
 // The started-up screen of the window tests, with images of given samples.
 class EnhanceTest : public WindowTest {
 protected:
-    void reopenStore(int64_t bytes);
-    // A fresh file for the screen kept while a message box is up.
-    static std::string saidFile();
 
     // An image window of the samples (band after band), grey, centred and
     // drawn at the front as Open leaves it.
-    int32_t openWindow(int32_t width, int32_t lines, int32_t bands, const Bytes& samples);
-    ImageWindow& record(int32_t slot) { return windowRecord[slot]; }
-    Bytes samples(int32_t slot) const;
+    int32_t openWindow(int32_t width, int32_t lines, int32_t bands, const Bytes& samples) {
+        return openGrey(width, lines, bands, samples);
+    }
     std::vector<DialogItem> items(int32_t slot) const;
 };
 

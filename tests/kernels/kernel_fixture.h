@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/window_table.h"
+#include "test_support.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -36,8 +37,5 @@ Bytes makeSamples(int32_t width, int32_t lines, int32_t bands, F f) {
 
 // A different value nearly everywhere.
 inline Bytes noise(int32_t width, int32_t lines, int32_t bands, uint32_t seed = 1) {
-    return makeSamples(width, lines, bands, [&](int32_t, int32_t, int32_t) {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 24;
-    });
+    return noiseBytes(static_cast<size_t>(width) * lines * bands, seed);
 }

@@ -39,3 +39,9 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+std::vector<uint8_t> noiseBytes(size_t n, uint32_t seed) {
+    std::vector<uint8_t> out(n);
+    for (uint8_t& v : out) v = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    return out;
+}

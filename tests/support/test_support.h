@@ -12,6 +12,8 @@ std::string makeTestDirectory(const std::string& name);
 // A whole file's bytes (empty when it cannot be read), or its text.
 std::vector<uint8_t> readFile(const std::string& path);
 std::string readText(const std::string& path);
+// n bytes of plain noise, the top byte of each step of the usual LCG from seed.
+std::vector<uint8_t> noiseBytes(size_t n, uint32_t seed);
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // Runs a shell command; its exit status.
 int runCommand(const std::string& command);

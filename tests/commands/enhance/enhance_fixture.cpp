@@ -32,14 +32,7 @@ std::string scale_dialog::vertical(const std::string& text) { return retype(VERT
 
 std::string rotate_dialog::choose(int transform) { return "click 247 " + std::to_string(206 + 20 * transform) + "\n"; }
 
-Bytes noise(int32_t width, int32_t lines, int32_t bands, uint32_t seed) {
-    Bytes out(static_cast<size_t>(width) * lines * bands);
-    for (uint8_t& v : out) {
-        seed = seed * 1664525u + 1013904223u;
-        v = static_cast<uint8_t>(seed >> 24);
-    }
-    return out;
-}
+Bytes noise(int32_t width, int32_t lines, int32_t bands, uint32_t seed) { return noiseBytes(static_cast<size_t>(width) * lines * bands, seed); }
 
 
 

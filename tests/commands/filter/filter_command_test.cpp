@@ -18,11 +18,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes noise(size_t n, uint32_t seed) {
-    Bytes out(n);
-    for (uint8_t& v : out) v = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
-    return out;
-}
+Bytes noise(size_t n, uint32_t seed) { return noiseBytes(n, seed); }
 
 std::string click(int32_t x, int32_t y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
 

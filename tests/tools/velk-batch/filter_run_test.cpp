@@ -18,11 +18,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr int W = 1100, H = 30;   // lines wider than 1024 bytes
 
-Bytes noise(size_t n, uint32_t seed) {
-    Bytes out(n);
-    for (uint8_t& v : out) v = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
-    return out;
-}
+Bytes noise(size_t n, uint32_t seed) { return noiseBytes(n, seed); }
 
 struct FilterRunTest : testing::Test {
     std::string dir, err;

@@ -12,14 +12,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes noiseSamples(int width, int lines, int bands, uint32_t seed) {
-    Bytes out(static_cast<size_t>(width) * lines * bands);
-    for (uint8_t& v : out) {
-        seed = seed * 1664525u + 1013904223u;
-        v = static_cast<uint8_t>(seed >> 24);
-    }
-    return out;
-}
+Bytes noiseSamples(int width, int lines, int bands, uint32_t seed) { return noiseBytes(static_cast<size_t>(width) * lines * bands, seed); }
 
 struct RunTest : testing::Test {
     std::string dir, out, err;

@@ -19,14 +19,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes noiseOf(int width, int lines, int bands, uint32_t seed) {
-    Bytes out(static_cast<size_t>(width) * lines * bands);
-    for (uint8_t& v : out) {
-        seed = seed * 1664525u + 1013904223u;
-        v = static_cast<uint8_t>(seed >> 24);
-    }
-    return out;
-}
+Bytes noiseOf(int width, int lines, int bands, uint32_t seed) { return noiseBytes(static_cast<size_t>(width) * lines * bands, seed); }
 
 // The statistics image the command makes of the samples, in this process.
 Bytes statisticsImageOf(int32_t width, int32_t lines, int32_t bands, const Bytes& s) {

@@ -1,5 +1,6 @@
 #include "dialogs/modal.h"
 
+#include "display/font.h"
 #include "input/mouse.h"
 #include "ui/controls.h"
 #include "ui/dispatch.h"
@@ -25,4 +26,10 @@ int32_t waitForButton(DialogItem* items, int32_t count, int32_t* activeField) {
 void closeDialog(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     setMenusLive();
     repaintArea(left, top, right, bottom);
+}
+
+void drawDialogLabels(const DialogLabel* labels, int32_t count, int32_t left, int32_t top) {
+    const int shown = beginDrawing();
+    for (int32_t i = 0; i < count; i++) drawText(left + labels[i].x, top + labels[i].baseline, labels[i].text);
+    endDrawing(shown);
 }

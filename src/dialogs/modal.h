@@ -15,3 +15,11 @@ void openDialog(int32_t left, int32_t top, int32_t right, int32_t bottom, Dialog
 int32_t waitForButton(DialogItem* items, int32_t count, int32_t* activeField);
 // Makes the menu bar live again and repaints the rectangle.
 void closeDialog(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+// A line of text on a dialog's panel, at an offset from its corner.
+struct DialogLabel {
+    int32_t x, baseline;
+    const char* text;
+};
+// Draws count labels on the panel whose corner is (left, top).
+void drawDialogLabels(const DialogLabel* labels, int32_t count, int32_t left, int32_t top);

@@ -2,6 +2,9 @@
 // current image window, chosen in a dialog of four radio buttons.
 #include "commands/command_support.h"
 #include "commands/enhance/enhance_commands.h"
+
+#include <iterator>
+
 #include "dialogs/message.h"
 #include "dialogs/modal.h"
 #include "display/font.h"
@@ -34,11 +37,7 @@ constexpr DialogItem ROTATE_TEMPLATE[ROTATE_ITEMS] = {
     {ITEM_RADIO, 40, 80, 10, 10, 0, TRANSFORM_GROUP, "", 0.0, 0},
 };
 
-struct Label {
-    int32_t x, baseline;
-    const char* text;
-};
-constexpr Label ROTATE_LABELS[] = {
+constexpr DialogLabel ROTATE_LABELS[] = {
     {60, 34, "90 degree rotate"}, {60, 54, "Horizontal flip"}, {60, 74, "Vertical flip"}, {60, 94, "Transpose"},
 };
 
@@ -47,9 +46,7 @@ int askTransform() {
     DialogItem items[ROTATE_ITEMS];
     placeItems(ROTATE_TEMPLATE, items, PANEL_LEFT, PANEL_TOP, ROTATE_ITEMS);
     openDialog(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, items, ROTATE_ITEMS);
-    const int shown = beginDrawing();
-    for (const Label& l : ROTATE_LABELS) drawText(PANEL_LEFT + l.x, PANEL_TOP + l.baseline, l.text);
-    endDrawing(shown);
+    drawDialogLabels(ROTATE_LABELS, std::size(ROTATE_LABELS), PANEL_LEFT, PANEL_TOP);
     int32_t activeField = -1;
     const int32_t button = waitForButton(items, ROTATE_ITEMS, &activeField);
     closeDialog(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM);

@@ -1,6 +1,7 @@
 // ENHANCE -> Scale: one factor for both axes or one each, nearest neighbour
 // or bilinear; the image resampled into a new block and the window refitted.
 #include <cstdio>
+#include <iterator>
 
 #include "commands/command_support.h"
 #include "commands/enhance/enhance_commands.h"
@@ -42,11 +43,7 @@ constexpr DialogItem SCALE_TEMPLATE[SCALE_ITEMS] = {
     {ITEM_INACTIVE, 160, 87, 0, 18, 0, FACTOR_CHARACTERS, "", 1.0, 0},
 };
 
-struct Label {
-    int32_t x, baseline;
-    const char* text;
-};
-constexpr Label SCALE_LABELS[] = {
+constexpr DialogLabel SCALE_LABELS[] = {
     {40, 34, "Same scale both axes"}, {40, 54, "Independent scaling"},     {20, 84, "Horizontal scale"},
     {20, 104, "Vertical scale"},      {40, 134, "Nearest neighbor interp."}, {40, 154, "Bilinear interpolation"},
 };
@@ -64,9 +61,7 @@ constexpr StatusMessage SCALE_MESSAGES[] = {
 
 void drawScaleDialog(DialogItem* items) {
     openDialog(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, items, SCALE_ITEMS);
-    const int shown = beginDrawing();
-    for (const Label& l : SCALE_LABELS) drawText(PANEL_LEFT + l.x, PANEL_TOP + l.baseline, l.text);
-    endDrawing(shown);
+    drawDialogLabels(SCALE_LABELS, std::size(SCALE_LABELS), PANEL_LEFT, PANEL_TOP);
 }
 
 // The vertical field takes the horizontal one's value and text, shown without

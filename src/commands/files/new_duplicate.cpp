@@ -2,6 +2,7 @@
 // or spectrum; FILE -> Duplicate: a copy of the current image window, 20
 // pixels down and to the right where the screen allows.
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,12 +47,7 @@ constexpr DialogItem NEW_TEMPLATE[NEW_ITEMS] = {
     {ITEM_AREA, 46, 90, 257, 30, -1, -1, "", 0.0, 0},
 };
 
-struct Label {
-    int32_t x, baseline;
-    const char* text;
-};
-
-constexpr Label NEW_LABELS[] = {
+constexpr DialogLabel NEW_LABELS[] = {
     {260, 23, "grays"},
     {260, 43, "spectrum"},
     {15, 26, "pixels/line"},
@@ -75,9 +71,7 @@ void drawStrip(const DialogItem& strip) {
 
 void drawNewDialog(DialogItem* items) {
     openDialog(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, items, NEW_ITEMS);
-    hideCursor();
-    for (const Label& l : NEW_LABELS) drawText(BOX_LEFT + l.x, BOX_TOP + l.baseline, l.text);
-    showCursor();
+    drawDialogLabels(NEW_LABELS, std::size(NEW_LABELS), BOX_LEFT, BOX_TOP);
     drawStrip(items[STRIP]);
 }
 

@@ -20,9 +20,7 @@ int askFilter(const FilterDialog* d, int32_t* first, int32_t* second) {
     DialogItem items[FILTER_DIALOG_MOST_ITEMS];
     placeItems(d->items, items, left, top, d->itemCount);
     openDialog(left, top, right, bottom, items, d->itemCount);
-    const int shown = beginDrawing();
-    for (int32_t i = 2; i < d->itemCount; i++) drawText(left + d->labels[i - 2].x, top + d->labels[i - 2].baseline, d->labels[i - 2].text);
-    endDrawing(shown);
+    drawDialogLabels(d->labels, d->itemCount - 2, left, top);   // one a radio button
     int32_t activeField = -1;
     const int32_t button = waitForButton(items, d->itemCount, &activeField);
     closeDialog(left, top, right, bottom);

@@ -3,20 +3,16 @@
 #pragma once
 #include <cstdint>
 
+#include "dialogs/modal.h"
 #include "ui/dialog_item.h"
 
 constexpr int32_t FILTER_DIALOG_MOST_ITEMS = 9;
-
-struct FilterLabel {
-    int32_t x, baseline;
-    const char* text;
-};
 
 struct FilterDialog {
     int32_t width, height;
     int32_t itemCount;
     const DialogItem* items;     // itemCount of them, relative to the panel
-    const FilterLabel* labels;   // one a radio button
+    const DialogLabel* labels;   // one a radio button
 };
 
 constexpr const char* NO_IMAGE_TO_FILTER = "ERROR... no image to filter.";

@@ -20,7 +20,7 @@ constexpr DialogItem HIGH_PASS_ITEMS[] = {
     {ITEM_RADIO, 130, 60, 10, 10, 0, OUTPUT_GROUP, "", 0.0, 0},
     {ITEM_RADIO, 130, 80, 10, 10, 0, OUTPUT_GROUP, "", 0.0, 0},
 };
-constexpr FilterLabel HIGH_PASS_LABELS[] = {
+constexpr DialogLabel HIGH_PASS_LABELS[] = {
     {40, 34, "Sobel"}, {40, 54, "Prewitt"}, {40, 74, "Simple"},
     {150, 34, "Gradient magnitude"}, {150, 54, "Horizontal derivative"}, {150, 74, "Vertical derivative"},
     {150, 94, "Orientation"},

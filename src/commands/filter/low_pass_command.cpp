@@ -17,7 +17,7 @@ constexpr DialogItem LOW_PASS_ITEMS[] = {
     {ITEM_RADIO, 20, 60, 10, 10, 0, BOX_GROUP, "", 0.0, 0},
     {ITEM_RADIO, 20, 80, 10, 10, 0, BOX_GROUP, "", 0.0, 0},
 };
-constexpr FilterLabel LOW_PASS_LABELS[] = {
+constexpr DialogLabel LOW_PASS_LABELS[] = {
     {40, 34, "2 x 2 Average"}, {40, 54, "3 x 3 Average"}, {40, 74, "3 x 1 (Horizontal) Average"},
     {40, 94, "1 x 3 (Vertical) Average"},
 };

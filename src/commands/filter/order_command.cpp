@@ -19,7 +19,7 @@ constexpr DialogItem ORDER_ITEMS[] = {
     {ITEM_RADIO, 130, 40, 10, 10, 0, SHAPE_GROUP, "", 0.0, 0},
     {ITEM_RADIO, 130, 60, 10, 10, 0, SHAPE_GROUP, "", 0.0, 0},
 };
-constexpr FilterLabel ORDER_LABELS[] = {
+constexpr DialogLabel ORDER_LABELS[] = {
     {40, 34, "Median"}, {40, 54, "Maximum"}, {40, 74, "Minimum"},
     {150, 34, "3 x 3"}, {150, 54, "3 x 1 (Horizontal)"}, {150, 74, "1 x 3 (Vertical)"},
 };

@@ -3,7 +3,9 @@
 // hand. Both are the same integer operations, so they give the same bytes.
 #pragma once
 
-#if defined(__x86_64__)
+// GCC builds the program; clang (the fuzzing build) cannot clone templates
+// and gets the baseline loops alone.
+#if defined(__x86_64__) && !defined(__clang__)
 #define FILTER_LOOP __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize", "no-math-errno")))
 #else
 #define FILTER_LOOP

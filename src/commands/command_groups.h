@@ -20,6 +20,6 @@ void thresholdWindow(int32_t item);
 void paletteWindow(int32_t item, int32_t* activeField);
 
 // The region-of-interest step after every event, and the selection that a
-// press on an image area starts.
+// press on an image area starts: 0 when the drag made a region, else 1.
 void updateRegionState();
-void selectRegion(int32_t slot);
+int selectRegion(int32_t slot);

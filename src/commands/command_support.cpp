@@ -1,7 +1,9 @@
 #include "commands/command_support.h"
 
 #include "dialogs/message.h"
+#include "input/mouse.h"
 #include "store/window_table.h"
+#include "windows/image_display.h"
 #include "windows/image_window.h"
 
 int currentImageSlot(const char* noImageMessage, int32_t* slot) {
@@ -12,6 +14,17 @@ int currentImageSlot(const char* noImageMessage, int32_t* slot) {
         return 1;
     }
     *slot = s;
+    return 0;
+}
+
+int runOnCurrentImage(const char* noImageMessage, ImageRecordWork work) {
+    int32_t slot = 0;
+    if (currentImageSlot(noImageMessage, &slot) != 0) return 1;
+    hideCursor();
+    const int failed = work(&windowRecord[slot]);
+    showCursor();
+    if (failed) return 1;
+    redrawWindowImage(slot);
     return 0;
 }
 

@@ -4,9 +4,16 @@
 #pragma once
 #include <cstdint>
 
+#include "store/image_record.h"
+
 // 0 with the current slot when it is an image window; else 1 after
 // noImageMessage ("ERROR... no image to duplicate.", ...).
 int currentImageSlot(const char* noImageMessage, int32_t* slot);
+// A command that changes the current image in place and asks nothing: the
+// record's work runs with the pointer hidden and the image is redrawn; 0, or
+// 1 after noImageMessage or the record's own message.
+using ImageRecordWork = int (*)(ImageWindow* image);
+int runOnCurrentImage(const char* noImageMessage, ImageRecordWork work);
 // 0 with a free slot whose record is cleared; 1 after "ERROR... cannot open
 // any more windows.".
 int takeImageSlot(int32_t* slot);

@@ -1,9 +1,11 @@
 #include "run_command.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "commands/analysis/analysis_commands.h"
+#include "commands/edit/edit_commands.h"
 #include "commands/enhance/enhance_commands.h"
 #include "dialogs/message.h"
 #include "kernels/result_block.h"
@@ -18,7 +20,9 @@ const char* const RUN_USAGE =
     "         statistics   OUT is the statistics image; the figures on standard output\n"
     "         highpass  [--kernel sobel|prewitt|simple] [--output magnitude|horizontal|vertical|orientation]\n"
     "         lowpass   [--shape 2x2|3x3|3x1|1x3]\n"
-    "         order     [--stat median|max|min] [--shape 3x3|3x1|1x3]\n";
+    "         order     [--stat median|max|min] [--shape 3x3|3x1|1x3]\n"
+    "         grey\n"
+    "         clear     [--value N]   N 0 ... 255, the drawing value (255)\n";
 
 namespace {
 
@@ -46,6 +50,7 @@ struct RunOptions {
     int shape = -1;   // a SHAPES code; each filter has its own default
     char horizontal[FACTOR_CHARACTERS + 1] = "1.0";
     char vertical[FACTOR_CHARACTERS + 1] = "";
+    uint8_t value = 255;   // the drawing value Clear writes
     int given = 0;   // OPTION_ bits
     const char* command = "";
 };
@@ -53,6 +58,7 @@ RunOptions options;
 
 constexpr int OPTION_METHOD = 1, OPTION_H = 2, OPTION_V = 4, OPTION_MODE = 8;
 constexpr int OPTION_KERNEL = 16, OPTION_OUTPUT = 32, OPTION_STAT = 64, OPTION_SHAPE = 128;
+constexpr int OPTION_VALUE = 256;
 
 // Each command and the options it takes.
 using Runner = int (*)(ImageWindow*);
@@ -65,6 +71,7 @@ int runLowPass(ImageWindow* image) { return lowPassRecord(image, options.shape <
 int runOrder(ImageWindow* image) {
     return orderStatisticsRecord(image, options.statistic, options.shape < 0 ? 0 : options.shape - 1);
 }
+int runClear(ImageWindow* image) { return clearRecord(image, options.value); }
 struct Command {
     const char* name;
     int options;
@@ -79,6 +86,8 @@ constexpr Command COMMANDS[] = {
     {"highpass", OPTION_KERNEL | OPTION_OUTPUT, runHighPass},
     {"lowpass", OPTION_SHAPE, runLowPass},
     {"order", OPTION_STAT | OPTION_SHAPE, runOrder},
+    {"grey", 0, greyRecord},
+    {"clear", OPTION_VALUE, runClear},
 };
 
 // The figures printed one "name value" a line, then the image replaced by
@@ -138,6 +147,16 @@ int takeFactor(const char* value, char* field) {
     return 0;
 }
 
+// A pixel value: one to three digits, at most 255.
+int takeValue(const char* value, uint8_t* pixel) {
+    const size_t length = std::strlen(value);
+    if (length == 0 || length > 3 || std::strspn(value, "0123456789") != length) return 1;
+    const int v = std::atoi(value);
+    if (v > 255) return 1;
+    *pixel = static_cast<uint8_t>(v);
+    return 0;
+}
+
 int setOption(int option, const char* value) {
     int bad = 0;
     if (option == OPTION_METHOD) bad = choose(METHODS, value, &options.method);
@@ -146,6 +165,7 @@ int setOption(int option, const char* value) {
     else if (option == OPTION_OUTPUT) bad = choose(OUTPUTS, value, &options.output);
     else if (option == OPTION_STAT) bad = choose(STATISTICS, value, &options.statistic);
     else if (option == OPTION_SHAPE) bad = choose(SHAPES, value, &options.shape);
+    else if (option == OPTION_VALUE) bad = takeValue(value, &options.value);
     else bad = takeFactor(value, option == OPTION_H ? options.horizontal : options.vertical);
     if (bad) return usage("bad value ", value);
     options.given |= option;
@@ -158,7 +178,8 @@ struct OptionName {
 };
 constexpr OptionName OPTION_NAMES[] = {{"--method", OPTION_METHOD}, {"--h", OPTION_H}, {"--v", OPTION_V},
                                        {"--mode", OPTION_MODE}, {"--kernel", OPTION_KERNEL},
-                                       {"--output", OPTION_OUTPUT}, {"--stat", OPTION_STAT}, {"--shape", OPTION_SHAPE}};
+                                       {"--output", OPTION_OUTPUT}, {"--stat", OPTION_STAT}, {"--shape", OPTION_SHAPE},
+                                       {"--value", OPTION_VALUE}};
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "edit_fixture.h"
 
 #include "app/event_loop.h"
-#include "message_box.h"
 #include "replay.h"
 #include "windows/image_window.h"
 

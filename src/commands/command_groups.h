@@ -19,6 +19,11 @@ void miscMenu(int32_t item);       // menu 7
 void thresholdWindow(int32_t item);
 void paletteWindow(int32_t item, int32_t* activeField);
 
+// EDIT -> Undo and Redo on the current image window; the event loop also
+// gives them Ctrl+Z and Ctrl+Y when no field is active.
+void undoCommand();
+void redoCommand();
+
 // The region-of-interest step after every event, and the selection that a
 // press on an image area starts.
 void updateRegionState();

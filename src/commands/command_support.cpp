@@ -21,7 +21,16 @@ int takeImageSlot(int32_t* slot) {
         return 1;
     }
     windowRecord[*slot] = ImageWindow{};
+    // A new image (Duplicate's too) starts with nothing to undo.
+    dropImageSteps(*slot);
     return 0;
+}
+
+void beginImageChange(int32_t slot, StepArea area) { recordImageStep(slot, area); }
+
+int endImageChange(int32_t slot, int failed) {
+    if (failed) cancelImageStep(slot);
+    return failed;
 }
 
 int showNewImageWindow(int32_t slot) {

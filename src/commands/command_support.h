@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "store/image_steps.h"
+
 // 0 with the current slot when it is an image window; else 1 after
 // noImageMessage ("ERROR... no image to duplicate.", ...).
 int currentImageSlot(const char* noImageMessage, int32_t* slot);
@@ -14,3 +16,11 @@ int takeImageSlot(int32_t* slot);
 // image window and draws it at the front. 1 after the memory message, with
 // the slot closed (its block released).
 int showNewImageWindow(int32_t slot);
+
+// Every command that changes an image window's image calls this before it
+// writes: the undo step of the area it is about to change (a full store
+// only means the command keeps none).
+void beginImageChange(int32_t slot, StepArea area);
+// After the change: one that failed (nonzero) wrote nothing and keeps no
+// step. Returns failed.
+int endImageChange(int32_t slot, int failed);

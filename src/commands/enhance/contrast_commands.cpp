@@ -20,7 +20,8 @@ int runContrast(const char* noImage, ContrastRecord contrast) {
     int32_t slot = 0;
     if (currentImageSlot(noImage, &slot) != 0) return 1;
     hideCursor();
-    const int failed = contrast(&windowRecord[slot]);
+    beginImageChange(slot, bandStep(0, 1));
+    const int failed = endImageChange(slot, contrast(&windowRecord[slot]));
     showCursor();
     if (failed) return 1;
     redrawWindowImage(slot);

@@ -105,19 +105,18 @@ void exchangeBands(const ImageWindow& w, const ImageStep& s, int keep) {
     else swapBytes(bands, storeBytes(s.keptStart), n);
 }
 
-// A block step trades the whole record but its title; a colour step the
-// colour table and its kind.
+void exchangeColours(ImageWindow& w, ImageStep& s) {
+    uint8_t colours[COLOUR_TABLE_BYTES];
+    std::memcpy(colours, w.colours, sizeof colours);
+    std::memcpy(w.colours, s.other.colours, sizeof colours);
+    std::memcpy(s.other.colours, colours, sizeof colours);
+    const int16_t kind = w.colourKind;
+    w.colourKind = s.other.colourKind;
+    s.other.colourKind = kind;
+}
+
+// A block step trades the whole record but its title.
 void exchangeRecords(ImageWindow& w, ImageStep& s) {
-    if (s.area.kind == STEP_COLOURS) {
-        uint8_t colours[COLOUR_TABLE_BYTES];
-        std::memcpy(colours, w.colours, sizeof colours);
-        std::memcpy(w.colours, s.other.colours, sizeof colours);
-        std::memcpy(s.other.colours, colours, sizeof colours);
-        const int16_t kind = w.colourKind;
-        w.colourKind = s.other.colourKind;
-        s.other.colourKind = kind;
-        return;
-    }
     ImageWindow mine = w;
     w = s.other;
     std::memcpy(w.title, mine.title, sizeof w.title);
@@ -136,7 +135,8 @@ int applyStep(int32_t slot, ImageStep& s, int keep) {
     if (kept < 0 || (kept > 0 && kept != int64_t{s.keptEnd} - s.keptStart)) return 1;
     if (s.area.kind == STEP_BANDS) exchangeBands(w, s, keep);
     else if (s.area.kind == STEP_RECTANGLE) exchangeRectangle(w, s, keep);
-    else if (!keep) exchangeRecords(w, s);
+    else if (s.area.kind == STEP_BLOCK && !keep) exchangeRecords(w, s);
+    if (s.area.colours && !keep) exchangeColours(w, s);
     return 0;
 }
 

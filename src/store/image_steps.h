@@ -24,18 +24,25 @@ struct StepArea {
     int16_t kind;
     int32_t firstBand, bandCount;       // STEP_BANDS
     int32_t left, top, width, height;   // STEP_RECTANGLE, in band 0
+    int16_t colours;                    // 1: the colour table and kind change too
 };
 
 constexpr StepArea bandStep(int32_t firstBand, int32_t bandCount) {
-    return StepArea{STEP_BANDS, firstBand, bandCount, 0, 0, 0, 0};
+    return StepArea{STEP_BANDS, firstBand, bandCount, 0, 0, 0, 0, 0};
 }
 constexpr StepArea rectangleStep(int32_t left, int32_t top, int32_t width, int32_t height) {
-    return StepArea{STEP_RECTANGLE, 0, 0, left, top, width, height};
+    return StepArea{STEP_RECTANGLE, 0, 0, left, top, width, height, 0};
 }
-constexpr StepArea COLOUR_STEP = {STEP_COLOURS, 0, 0, 0, 0, 0, 0};
+// A command that rewrites samples through a table and gives the image
+// another table (bands or a rectangle and the colour table in one step).
+constexpr StepArea withColours(StepArea area) {
+    area.colours = 1;
+    return area;
+}
+constexpr StepArea COLOUR_STEP = {STEP_COLOURS, 0, 0, 0, 0, 0, 0, 1};
 // The command gives the image a new block (kernels/result_block.h
 // adoptResultBlock); the old block is kept as it is, so the step copies nothing.
-constexpr StepArea BLOCK_STEP = {STEP_BLOCK, 0, 0, 0, 0, 0, 0};
+constexpr StepArea BLOCK_STEP = {STEP_BLOCK, 0, 0, 0, 0, 0, 0, 0};
 
 struct ImageStep {
     StepArea area;

@@ -52,9 +52,10 @@ int storeHasRoom(int64_t size) {
 
 int allocateImageMemory(int64_t size, int32_t* start, int32_t* end) {
     // Undo steps live only in room that images do not need: the oldest of
-    // all windows go first, as long as the block could fit at all.
-    const int64_t arena = static_cast<int64_t>(storeTop) - STORE_BASE;
-    while (size > 0 && size < arena && !storeHasRoom(size) && dropOldestImageStep() == 0) {
+    // all windows go first, unless the block would not fit even without them.
+    if (!storeHasRoom(size) && size > 0 && size < static_cast<int64_t>(storeTop) - storeNext + imageStepBytes()) {
+        while (!storeHasRoom(size) && dropOldestImageStep() == 0) {
+        }
     }
     if (storeHasRoom(size)) {
         *start = storeNext;

@@ -93,6 +93,12 @@ const Change CHANGES[] = {
          std::memset(windowRecord[s].colours, 3, COLOUR_TABLE_BYTES);
          windowRecord[s].colourKind = COLOURS_OWN;
      }},
+    {"band 0 through a table and a new table", withColours(bandStep(0, 1)), 40 * 30,
+     [](int32_t s) {
+         invertBand(s, 0);
+         windowRecord[s].colours[5] = 1;
+         windowRecord[s].colourKind = COLOURS_OWN;
+     }},
     {"a new block of another size", BLOCK_STEP, 40 * 30 * 3, halve},
 };
 
@@ -132,7 +138,7 @@ TEST_F(ImageStepsTest, AnAreaOutsideTheImageKeepsNoStepAtAll) {
     const int32_t s = open(40, 30, 1, 0);
     ASSERT_EQ(recordImageStep(s, bandStep(0, 1)), 0);
     for (const StepArea& a : {bandStep(1, 1), bandStep(-1, 1), rectangleStep(30, 0, 11, 5), rectangleStep(0, 25, 5, 6),
-                              rectangleStep(0, 0, 0, 5), StepArea{99, 0, 0, 0, 0, 0, 0}}) {
+                              rectangleStep(0, 0, 0, 5), StepArea{99, 0, 0, 0, 0, 0, 0, 0}}) {
         EXPECT_EQ(recordImageStep(s, a), 1);
         EXPECT_EQ(undoableSteps(s), 0);
     }
@@ -173,8 +179,8 @@ TEST_F(ImageStepsTest, ACancelledStepIsForgottenAndAFailedBlockChangeKeepsTheIma
     EXPECT_EQ(storeNext, windowRecord[s].pixelEnd + 40 * 30 * 2);
 }
 
-// The oldest steps of all windows give way when an image would not fit; an
-// image that could never fit drops none.
+// The oldest steps of all windows give way when an image would not fit; a
+// block that would not fit even without them drops none.
 TEST_F(ImageStepsTest, StepsGiveWayToImagesOldestFirst) {
     const int32_t a = open(100, 100, 1, 1);
     const int32_t b = open(100, 100, 1, 2);
@@ -188,7 +194,8 @@ TEST_F(ImageStepsTest, StepsGiveWayToImagesOldestFirst) {
     std::memset(storeBytes(windowRecord[a].pixelStart), 1, 100);
     const Image imageA = now(a), imageB = now(b);
     int32_t start = 0, end = 0;
-    EXPECT_EQ(allocateImageMemory(storeTop - STORE_BASE, &start, &end), 1);
+    // More than the steps could give back: they all stay.
+    EXPECT_EQ(allocateImageMemory(storeTop - storeNext + 30000, &start, &end), 1);
     EXPECT_EQ(imageStepBytes(), 30000);
     // Room for one more step's worth: the oldest, a's first, goes alone.
     ASSERT_EQ(allocateImageMemory(storeTop - storeNext + 5000, &start, &end), 0);

@@ -14,6 +14,7 @@
 #include "enhance_fixture.h"
 #include "kernels/equalize.h"
 #include "kernels/rotate.h"
+#include "message_box.h"
 #include "replay.h"
 #include "store/image_steps.h"
 #include "store/store.h"
@@ -43,6 +44,7 @@ Image imageOf(int32_t slot) {
 // first choices left as they open.
 constexpr const char* LOW_PASS_OK = "click 261 301\n";
 constexpr const char* ORDER_OK = "click 255 291\n";
+constexpr const char* HIGH_PASS_OK = "click 250 301\n";
 
 // A factor that keeps the scaled image within the sizes Scale allows and
 // small; nullptr when neither halving nor doubling does.
@@ -79,6 +81,7 @@ protected:
             return scaleCommand() == 0;
         }
         case 7: script(LOW_PASS_OK); return lowPassCommand() == 0;
+        case 8: script(HIGH_PASS_OK); return highPassCommand() == 0;
         default: script(ORDER_OK); return orderStatisticsCommand() == 0;
         }
     }
@@ -96,18 +99,18 @@ protected:
 };
 
 TEST_F(UndoTest, LongRandomRunsOfCommandsAndUndosMatchTheKeptCopies) {
-    for (uint32_t seed : {1u, 2u, 3u}) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         const int32_t slots[2] = {openWindow(130, 60, 2, noise(130, 60, 2, seed)), openWindow(150, 50, 1, noise(150, 50, 1, seed + 9))};
         Kept kept[2] = {{{imageOf(slots[0])}, 0}, {{imageOf(slots[1])}, 0}};
-        for (int step = 0; step < 150; step++) {
+        for (int step = 0; step < 200; step++) {
             const int w = random() % 2;
             drawImageWindow(slots[w], 1);
             Kept& k = kept[w];
-            const int action = random() % 13;
-            if (action >= 9) {
-                move(k, action < 11);
+            const int action = random() % 14;
+            if (action >= 10) {
+                move(k, action < 12);
             } else if (runChange(action)) {
                 k.states.resize(k.done + 1);
                 k.states.push_back(imageOf(slots[w]));
@@ -155,6 +158,23 @@ TEST_F(UndoTest, DuplicateAndToolWindowsHaveNothingToUndo) {
     EXPECT_EQ(undoableSteps(slot), 1);
 
     drawImageWindow(slot, 1);
+    undoCommand();
+    EXPECT_EQ(imageOf(slot), before);
+}
+
+// A command that fails before writing keeps no step: Undo then puts back
+// the change before it.
+TEST_F(UndoTest, AFailedCommandKeepsNoStep) {
+    const int32_t slot = openWindow(130, 60, 1, noise(130, 60, 1, 5));
+    const Image before = imageOf(slot);
+    ASSERT_EQ(equalizeCommand(), 0);
+    const Image equalized = imageOf(slot);
+    const std::string said = saidFile();
+    script(scale_dialog::horizontal("9") + scale_dialog::OK + answerMessage(said));
+    EXPECT_EQ(scaleCommand(), 1);
+    EXPECT_TRUE(messageBoxShows(said, "ERROR... image size too large."));
+    EXPECT_EQ(imageOf(slot), equalized);
+    EXPECT_EQ(undoableSteps(slot), 1);
     undoCommand();
     EXPECT_EQ(imageOf(slot), before);
 }

@@ -218,7 +218,7 @@ TEST_F(UndoTest, ReplayScriptsReachThemByKeysAndByTheMenu) {
         "move 70 8\npress\nmove 70 20\nmove 70 25\nrelease\nwait 3\n"   // FILE -> Open
         "click 201 163\nclick 393 265\nwait 3\n" +                     // in.vlk, OPEN
         pullDownItem(265, 0) + pullDownItem(265, 4) + rotate_dialog::choose(3) + rotate_dialog::OK +
-        "key ctrl+z\n" + dumpTo(dir + "/undone") + "key ctrl+z\n" + dumpTo(dir + "/original") +
+        "key ctrl+z\n" + dumpTo(dir + "/undone") + "key ctrl+z\n" + dumpTo(dir + "/unchanged") +
         "key ctrl+z\nkey ctrl+y\n" + dumpTo(dir + "/redone") +
         pullDownItem(125, 5) + dumpTo(dir + "/menu-undone") + pullDownItem(125, 6) + pullDownItem(125, 6) +
         dumpTo(dir + "/menu-redone") + pullDownItem(125, 6);
@@ -227,7 +227,7 @@ TEST_F(UndoTest, ReplayScriptsReachThemByKeysAndByTheMenu) {
                          ".run.txt > " + dir + ".out.txt"),
               0);
     EXPECT_TRUE(shownAt(dir + "/undone", 184, 148, 256, 200) == equalized);
-    EXPECT_TRUE(shownAt(dir + "/original", 184, 148, 256, 200) == s);
+    EXPECT_TRUE(shownAt(dir + "/unchanged", 184, 148, 256, 200) == s);
     EXPECT_TRUE(shownAt(dir + "/redone", 184, 148, 256, 200) == equalized);
     EXPECT_TRUE(shownAt(dir + "/menu-undone", 184, 148, 256, 200) == s);
     EXPECT_TRUE(shownAt(dir + "/menu-redone", 184, 148, 200, 256) == transposed);

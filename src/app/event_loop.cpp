@@ -20,10 +20,15 @@ constexpr int32_t GROUP_COUNT = static_cast<int32_t>(sizeof commandGroups / size
 int32_t lowHalf(int32_t datum) { return static_cast<int16_t>(static_cast<uint32_t>(datum) & 0xFFFF); }
 int32_t highHalf(int32_t datum) { return static_cast<int16_t>(static_cast<uint32_t>(datum) >> 16); }
 
-// A key goes to the window only when one of its fields is active.
-void keyTyped(int32_t field, int32_t* activeField) {
-    if (field < 0 || *activeField < 0) return;
-    windowItemUsed(currentWindow, field, activeField);
+constexpr int32_t CTRL_Y = 25, CTRL_Z = 26;
+
+// A key goes to the window only when one of its fields is active; without
+// one, Ctrl+Z and Ctrl+Y undo and redo.
+void keyTyped(UiEvent e, int32_t* activeField) {
+    if (e.datum >= 0 && *activeField >= 0) return windowItemUsed(currentWindow, e.datum, activeField);
+    if (e.datum >= 0) return;
+    if (e.character == CTRL_Z) undoCommand();
+    else if (e.character == CTRL_Y) redoCommand();
 }
 
 void pressOutside(int32_t x, int32_t y, int32_t* activeField) {
@@ -40,7 +45,7 @@ int handleEvent(UiEvent e, int32_t* activeField) {
         return menu == FILE_MENU && item == QUIT_ITEM;
     }
     case EVENT_ITEM: windowItemUsed(currentWindow, e.datum, activeField); break;
-    case EVENT_KEY: keyTyped(e.datum, activeField); break;
+    case EVENT_KEY: keyTyped(e, activeField); break;
     case EVENT_OUTSIDE: pressOutside(lowHalf(e.datum), highHalf(e.datum), activeField); break;
     default: break;
     }

@@ -19,6 +19,12 @@ void miscMenu(int32_t item);       // menu 7
 void thresholdWindow(int32_t item);
 void paletteWindow(int32_t item, int32_t* activeField);
 
+// EDIT -> Undo and Redo on the current image window; the event loop also
+// gives them Ctrl+Z and Ctrl+Y when no field is active.
+// 0, or 1 when there was nothing to move (the bell) or no image window.
+int undoCommand();
+int redoCommand();
+
 // The region-of-interest step after every event, and the selection that a
 // press on an image area starts: 0 when the drag made a region, else 1.
 void updateRegionState();

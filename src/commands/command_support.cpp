@@ -17,11 +17,12 @@ int currentImageSlot(const char* noImageMessage, int32_t* slot) {
     return 0;
 }
 
-int runOnCurrentImage(const char* noImageMessage, ImageRecordWork work) {
+int runOnCurrentImage(const char* noImageMessage, StepArea area, ImageRecordWork work) {
     int32_t slot = 0;
     if (currentImageSlot(noImageMessage, &slot) != 0) return 1;
     hideCursor();
-    const int failed = work(&windowRecord[slot]);
+    beginImageChange(slot, area);
+    const int failed = endImageChange(slot, work(&windowRecord[slot]));
     showCursor();
     if (failed) return 1;
     redrawWindowImage(slot);
@@ -34,7 +35,16 @@ int takeImageSlot(int32_t* slot) {
         return 1;
     }
     windowRecord[*slot] = ImageWindow{};
+    // A new image (Duplicate's too) starts with nothing to undo.
+    dropImageSteps(*slot);
     return 0;
+}
+
+void beginImageChange(int32_t slot, StepArea area) { recordImageStep(slot, area); }
+
+int endImageChange(int32_t slot, int failed) {
+    if (failed) cancelImageStep(slot);
+    return failed;
 }
 
 int showNewImageWindow(int32_t slot) {

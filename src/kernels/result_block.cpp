@@ -1,6 +1,6 @@
 #include "kernels/result_block.h"
 
-#include "store/store.h"
+#include "store/image_steps.h"
 
 int64_t imageBytes(const ImageWindow* image) {
     if (image->pixelStart == 0 || image->pixelsPerLine <= 0 || image->lineCount <= 0 || image->bandCount <= 0) return 0;
@@ -10,8 +10,9 @@ int64_t imageBytes(const ImageWindow* image) {
 
 void adoptResultBlock(ImageWindow* image, int32_t start, int32_t end, int32_t width, int32_t lines) {
     const int32_t oldStart = image->pixelStart, oldEnd = image->pixelEnd;
-    releaseImageMemory(oldEnd, oldStart);
-    const int32_t shift = start >= oldEnd ? oldEnd - oldStart : 0;
+    // An undo step may keep the old block; then nothing moves.
+    const int released = releaseReplacedBlock(oldEnd, oldStart);
+    const int32_t shift = released && start >= oldEnd ? oldEnd - oldStart : 0;
     image->pixelStart = start - shift;
     image->pixelEnd = end - shift;
     image->pixelsPerLine = width;

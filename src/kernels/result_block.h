@@ -9,7 +9,8 @@
 // whole image (no block, a size of zero, a block shorter than that).
 int64_t imageBytes(const ImageWindow* image);
 
-// Releases the image's block (the store moves every later block down) and
+// Releases the image's block (the store moves every later block down), or
+// leaves it to the undo step that keeps it (store/image_steps.h), and
 // makes [start, end), allocated after it, the image's block with the new
 // size. Records of the window table follow the move in the store itself; the
 // image's own record is set here, so it need not be one of them.

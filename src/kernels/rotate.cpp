@@ -8,6 +8,7 @@
 #include "kernels/kernel_progress.h"
 #include "kernels/result_block.h"
 #include "kernels/wide_instructions.h"
+#include "store/image_steps.h"
 #include "store/store.h"
 
 namespace {
@@ -162,8 +163,22 @@ int allocateTransposed(const ImageWindow* image, int32_t* start, int32_t* end) {
     return bytes == 0 || allocateImageMemory(bytes, start, end) != 0;
 }
 
-void finishTranspose(ImageWindow* image, int32_t start, int32_t end) {
+void reverseLines(const ImageWindow* image, int64_t lines, int report) {
+    const auto reverse = wideInstructions() ? reverseLineWide : reverseLine;
+    const int32_t width = image->pixelsPerLine;
+    uint8_t* p = storeBytes(image->pixelStart);
+    for (int64_t k = 0; k < lines; k++, p += width) {
+        reverse(p, width);
+        if (report) kernelProgressUpdate(k, lines);
+    }
+}
+
+// A source that was mirrored on the way is turned back when an undo step
+// keeps it: the step must hold the image as the command found it.
+void finishTranspose(ImageWindow* image, int32_t start, int32_t end, int mirrored) {
     transposeBands(image, start);
+    if (mirrored && blockKeptByStep(image->pixelStart))
+        reverseLines(image, int64_t{image->lineCount} * image->bandCount, 0);
     adoptResultBlock(image, start, end, image->lineCount, image->pixelsPerLine);
 }
 
@@ -171,15 +186,8 @@ void finishTranspose(ImageWindow* image, int32_t start, int32_t end) {
 
 int mirrorLines(const ImageWindow* image, int allBands) {
     if (imageBytes(image) == 0) return 1;
-    const auto reverse = wideInstructions() ? reverseLineWide : reverseLine;
-    const int32_t width = image->pixelsPerLine;
-    const int64_t lines = int64_t{image->lineCount} * (allBands ? image->bandCount : 1);
-    uint8_t* p = storeBytes(image->pixelStart);
     kernelProgressBegin("Horizontal flip");
-    for (int64_t k = 0; k < lines; k++, p += width) {
-        reverse(p, width);
-        kernelProgressUpdate(k, lines);
-    }
+    reverseLines(image, int64_t{image->lineCount} * (allBands ? image->bandCount : 1), 1);
     kernelProgressEnd();
     return 0;
 }
@@ -203,7 +211,7 @@ int flipLinesVertically(const ImageWindow* image) {
 int transposeImage(ImageWindow* image) {
     int32_t start = 0, end = 0;
     if (allocateTransposed(image, &start, &end) != 0) return 1;
-    finishTranspose(image, start, end);
+    finishTranspose(image, start, end, 0);
     return 0;
 }
 
@@ -211,6 +219,6 @@ int rotateQuarterTurn(ImageWindow* image) {
     int32_t start = 0, end = 0;
     if (allocateTransposed(image, &start, &end) != 0) return 1;
     mirrorLines(image, 1);
-    finishTranspose(image, start, end);
+    finishTranspose(image, start, end, 1);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "store/image_steps.h"
 #include "store/window_table.h"
 #include "platform/platform.h"
 
@@ -40,6 +41,7 @@ void closeStore() {
     arena = nullptr;
     arenaSize = 0;
     storeNext = STORE_BASE;
+    forgetImageSteps();
 }
 
 // Sizes come from products of image dimensions: compare in 64 bits so a
@@ -49,6 +51,12 @@ int storeHasRoom(int64_t size) {
 }
 
 int allocateImageMemory(int64_t size, int32_t* start, int32_t* end) {
+    // Undo steps live only in room that images do not need: the oldest of
+    // all windows go first, unless the block would not fit even without them.
+    if (!storeHasRoom(size) && size > 0 && size < static_cast<int64_t>(storeTop) - storeNext + imageStepBytes()) {
+        while (!storeHasRoom(size) && dropOldestImageStep() == 0) {
+        }
+    }
     if (storeHasRoom(size)) {
         *start = storeNext;
         storeNext += static_cast<int32_t>(size);
@@ -62,8 +70,9 @@ int allocateImageMemory(int64_t size, int32_t* start, int32_t* end) {
 
 void releaseImageMemory(int32_t end, int32_t start) {
     int32_t size = end - start;
-    // The one place the store reaches past its blocks: the records that name
-    // them follow the blocks down (why the window table lives beside it).
+    // The one place the store reaches past its blocks: the records and the
+    // undo steps that name them follow the blocks down (why the window table
+    // lives beside it).
     // A record names a block whatever its slot's kind: a command fills the
     // record of a slot it took before that slot becomes a window.
     for (int s = 0; s < MAX_WINDOWS; s++) {
@@ -72,6 +81,7 @@ void releaseImageMemory(int32_t end, int32_t start) {
             windowRecord[s].pixelEnd -= size;
         }
     }
+    followStepBlocks(end, size);
     int32_t source = end, destination = start;
     storeCompactionMoves = 0;
     while (storeNext - source > MOVE_CHUNK) {

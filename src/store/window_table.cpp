@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "store/image_steps.h"
 #include "store/store.h"
 
 DialogItem** windowItems = nullptr;
@@ -34,6 +35,7 @@ void freeWindowTable() {
 }
 
 void resetWindowSlots() {
+    forgetImageSteps();
     for (int s = 0; s < MAX_WINDOWS; s++) {
         windowRecord[s].pixelStart = 0;
         windowRecord[s].pixelEnd = 0;
@@ -56,6 +58,7 @@ int findFreeWindowSlot(int32_t* slot) {
 }
 
 void closeWindowSlot(int32_t slot) {
+    dropImageSteps(slot);
     ImageWindow& w = windowRecord[slot];
     if (w.pixelStart != 0) releaseImageMemory(w.pixelEnd, w.pixelStart);
     w.pixelStart = 0;

@@ -35,4 +35,5 @@ constexpr int32_t EVENT_OUTSIDE = 10; // datum: x | y << 16
 struct UiEvent {
     int32_t code;
     int32_t datum;
+    int32_t character;   // EVENT_KEY: the key, as platformReadKey gives it; else 0
 };

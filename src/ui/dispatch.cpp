@@ -296,7 +296,7 @@ UiEvent menuEvent() {
     int32_t menu = -1, item = -1;
     trackMenu(&menu, &item);
     const uint32_t datum = static_cast<uint16_t>(menu) | static_cast<uint32_t>(static_cast<uint16_t>(item)) << 16;
-    return UiEvent{EVENT_MENU, static_cast<int32_t>(datum)};
+    return UiEvent{EVENT_MENU, static_cast<int32_t>(datum), 0};
 }
 
 // A left press below the bar. Returns 1 with *event set when an item or the
@@ -307,7 +307,7 @@ int pressAt(DialogItem* items, int32_t count, int32_t* activeField, MouseState m
         DialogItem& item = items[i];
         if (!hits(item, m.x, m.y)) continue;
         hit = 1;
-        *event = UiEvent{EVENT_ITEM, i};
+        *event = UiEvent{EVENT_ITEM, i, 0};
         switch (item.kind) {
         case ITEM_BUTTON: pressButton(item); return 1;
         case ITEM_RADIO:
@@ -332,7 +332,7 @@ int pressAt(DialogItem* items, int32_t count, int32_t* activeField, MouseState m
     }
     if (hit) return 0;
     const uint32_t datum = static_cast<uint16_t>(m.x) | static_cast<uint32_t>(static_cast<uint16_t>(m.y)) << 16;
-    *event = UiEvent{EVENT_OUTSIDE, static_cast<int32_t>(datum)};
+    *event = UiEvent{EVENT_OUTSIDE, static_cast<int32_t>(datum), 0};
     return 1;
 }
 
@@ -383,7 +383,7 @@ UiEvent dispatchEvent(DialogItem* items, int32_t count, int32_t* activeField) {
         int character = 0;
         MouseState m{};
         const int code = waitInput(&character, &m);
-        if (code == INPUT_KEY) return UiEvent{EVENT_KEY, editField(items, count, activeField, character)};
+        if (code == INPUT_KEY) return UiEvent{EVENT_KEY, editField(items, count, activeField, character), character};
         if (code != INPUT_LEFT_DOWN) continue;
         if (m.y < 16) return menuEvent();
         UiEvent event{};

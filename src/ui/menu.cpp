@@ -20,7 +20,7 @@ struct MenuDefinition {
 constexpr MenuDefinition menus[MENU_COUNT] = {
     {"\x01\x02\x03\x04", "About \x01\x02\x03\x04...:;"},
     {"FILE", "Open:Import:New:Duplicate:Save:>:Print:>:Quit:;"},
-    {"EDIT", "Copy:Paste:Clear:Color\x05" "B&W:;"},
+    {"EDIT", "Copy:Paste:Clear:Color\x05" "B&W:>:Undo:Redo:;"},
     {"ANALYSIS", "Point Values:Profile:Perspective Plot:Statistics:;"},
     {"ENHANCE", "Equalize:Stretch:Threshold:Scale:Rotate:;"},
     {"FILTER", "High-Pass:Low-pass:Order Statistics:;"},

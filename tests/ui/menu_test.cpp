@@ -161,7 +161,7 @@ TEST_F(PullDownTest, FileOpensUnderItsTitleAndSlidingRestoresTheScreen) {
         }
     }
 
-    // On EDIT: everything outside EDIT's title and pull-down (81..168 x 16..83)
+    // On EDIT: everything outside EDIT's title and pull-down (81..168 x 16..131)
     // is as it was before FILE opened.
     for (int y = 0; y < 480; y++) {
         for (int x = 0; x < 640; x++) {
@@ -169,7 +169,7 @@ TEST_F(PullDownTest, FileOpensUnderItsTitleAndSlidingRestoresTheScreen) {
             const uint8_t bg = background(x, y);
             if (y <= 15) {
                 ASSERT_EQ(at(edit, x, y), x >= 101 && x <= 148 ? 255 - bg : bg) << x << "," << y;
-            } else if (x < 81 || x > 168 || y > 83) {
+            } else if (x < 81 || x > 168 || y > 131) {
                 ASSERT_EQ(at(edit, x, y), bg) << x << "," << y;
             }
         }

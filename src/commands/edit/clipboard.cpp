@@ -78,7 +78,10 @@ int pasteRegion() {
                                smaller(r.lines, clipboard.lineCount)};
     const BandRectangle target = clipToImage(&windowRecord[slot], wanted);
     const BandRectangle source{target.column - r.column, target.row - r.row, target.width, target.lines};
-    if (target.width > 0) copyBandRectangle(&clipboard, source, &windowRecord[slot], target.column, target.row);
+    if (target.width > 0) {
+        beginImageChange(slot, rectangleStep(target.column, target.row, target.width, target.lines));
+        copyBandRectangle(&clipboard, source, &windowRecord[slot], target.column, target.row);
+    }
     redrawWindowImage(slot);
     return 0;
 }

@@ -34,6 +34,6 @@ int greyRecord(ImageWindow* image) {
     return 0;
 }
 
-int clearImage() { return runOnCurrentImage(NO_IMAGE_TO_CLEAR, clearWithDrawingValue); }
+int clearImage() { return runOnCurrentImage(NO_IMAGE_TO_CLEAR, bandStep(0, 1), clearWithDrawingValue); }
 
-int convertToGrey() { return runOnCurrentImage(NO_IMAGE_TO_CONVERT, greyRecord); }
+int convertToGrey() { return runOnCurrentImage(NO_IMAGE_TO_CONVERT, withColours(bandStep(0, 1)), greyRecord); }

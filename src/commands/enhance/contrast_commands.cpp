@@ -22,6 +22,6 @@ int equalizeRecord(ImageWindow* image) { return reportFailure(equalizeImage(imag
 
 int stretchRecord(ImageWindow* image) { return reportFailure(stretchImage(image), NO_IMAGE_TO_STRETCH); }
 
-int equalizeCommand() { return runOnCurrentImage(NO_IMAGE_TO_EQUALIZE, equalizeRecord); }
+int equalizeCommand() { return runOnCurrentImage(NO_IMAGE_TO_EQUALIZE, bandStep(0, 1), equalizeRecord); }
 
-int stretchCommand() { return runOnCurrentImage(NO_IMAGE_TO_STRETCH, stretchRecord); }
+int stretchCommand() { return runOnCurrentImage(NO_IMAGE_TO_STRETCH, bandStep(0, 1), stretchRecord); }

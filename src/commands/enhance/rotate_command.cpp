@@ -53,6 +53,14 @@ int askTransform() {
     return button == OK_BUTTON ? selectedInGroup(items, TRANSFORM_GROUP, ROTATE_ITEMS) : -1;
 }
 
+// The horizontal flip turns band 0 over in place, the vertical flip the whole
+// block; the other two give the image a new block.
+StepArea transformStep(int which, int32_t bands) {
+    if (which == TRANSFORM_MIRROR) return bandStep(0, 1);
+    if (which == TRANSFORM_FLIP) return bandStep(0, bands);
+    return BLOCK_STEP;
+}
+
 }  // namespace
 
 // The radio buttons' order, as selectedInGroup counts them, is that of the
@@ -75,7 +83,8 @@ int rotateCommand() {
     const int which = askTransform();
     if (which < 0) return 0;
     hideCursor();
-    const int failed = transformRecord(&windowRecord[slot], which);
+    beginImageChange(slot, transformStep(which, windowRecord[slot].bandCount));
+    const int failed = endImageChange(slot, transformRecord(&windowRecord[slot], which));
     showCursor();
     if (failed) return 1;
     if (which == TRANSFORM_MIRROR || which == TRANSFORM_FLIP) redrawWindowImage(slot);

@@ -152,7 +152,9 @@ int scaleCommand() {
     ScaleRequest request{};
     if (askScale(&request) == 0) return 0;
     hideCursor();
+    beginImageChange(slot, BLOCK_STEP);
     const ScaleStatus status = scaleImage(&windowRecord[slot], &request);
+    endImageChange(slot, status != SCALE_DONE);
     showCursor();
     if (status == SCALE_DONE) refitImageWindow(slot, 0);
     return reportScaleStatus(status);

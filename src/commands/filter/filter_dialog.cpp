@@ -40,7 +40,7 @@ int reportFilter(int outcome) {
 }
 
 int finishFilter(int32_t slot, int failed) {
-    if (failed) return 1;
+    if (endImageChange(slot, failed)) return 1;
     redrawWindowImage(slot);
     return 0;
 }

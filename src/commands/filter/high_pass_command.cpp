@@ -1,5 +1,6 @@
 // FILTER -> High-Pass: a derivative kernel and what to make of it, chosen in
 // two groups of radio buttons.
+#include "commands/command_support.h"
 #include "commands/filter/filter_commands.h"
 #include "commands/filter/filter_dialog.h"
 #include "input/mouse.h"
@@ -38,6 +39,7 @@ int highPassCommand() {
     if (filterSlot(&slot) != 0) return 1;
     if (askFilter(&HIGH_PASS_DIALOG, &kernel, &output) != 0) return 0;
     hideCursor();
+    beginImageChange(slot, bandStep(0, 1));
     const int failed = highPassRecord(&windowRecord[slot], kernel, output);
     showCursor();
     return finishFilter(slot, failed);

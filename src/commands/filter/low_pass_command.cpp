@@ -1,5 +1,6 @@
 // FILTER -> Low-pass: one of four box averages, chosen in one group of radio
 // buttons.
+#include "commands/command_support.h"
 #include "commands/filter/filter_commands.h"
 #include "commands/filter/filter_dialog.h"
 #include "input/mouse.h"
@@ -32,6 +33,7 @@ int lowPassCommand() {
     if (filterSlot(&slot) != 0) return 1;
     if (askFilter(&LOW_PASS_DIALOG, &box, &unused) != 0) return 0;
     hideCursor();
+    beginImageChange(slot, bandStep(0, 1));
     const int failed = lowPassRecord(&windowRecord[slot], box);
     showCursor();
     return finishFilter(slot, failed);

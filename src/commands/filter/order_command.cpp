@@ -1,5 +1,6 @@
 // FILTER -> Order Statistics: the median, maximum or minimum and the shape of
 // the neighbourhood, chosen in two groups of radio buttons.
+#include "commands/command_support.h"
 #include "commands/filter/filter_commands.h"
 #include "commands/filter/filter_dialog.h"
 #include "input/mouse.h"
@@ -36,6 +37,7 @@ int orderStatisticsCommand() {
     if (filterSlot(&slot) != 0) return 1;
     if (askFilter(&ORDER_DIALOG, &statistic, &shape) != 0) return 0;
     hideCursor();
+    beginImageChange(slot, bandStep(0, 1));
     const int failed = orderStatisticsRecord(&windowRecord[slot], statistic, shape);
     showCursor();
     return finishFilter(slot, failed);

@@ -45,6 +45,13 @@ TEST_F(EditTest, ACopyOfTenByFiveFromAScrolledImagePastedIntoFourByTwentyGivesFo
     EXPECT_EQ(windowItemCount[region], 2);
     EXPECT_GT(windowStamp[slot], 0);
     EXPECT_EQ(currentWindow, slot);
+
+    // The paste's step keeps the 4 x 5 block it covered, and puts it back.
+    run(edit(UNDO));
+    EXPECT_TRUE(samples(slot) == s);
+    run(edit(REDO));
+    EXPECT_TRUE(samples(slot) == want);
+    EXPECT_TRUE(showsImage(slot));
 }
 
 TEST_F(EditTest, DragsThatMakeNoRegionOrLoseItLeaveCopyNothingToCopy) {

@@ -12,7 +12,7 @@
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int COPY = 0, PASTE = 1, CLEAR = 2, GREY = 3;
+constexpr int COPY = 0, PASTE = 1, CLEAR = 2, GREY = 3, UNDO = 5, REDO = 6;
 
 class EditTest : public WindowTest {
 protected:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "commands/tool_window.h"
 #include "display/colour_operations.h"
 #include "display/palette.h"
 #include "windows/image_window.h"
@@ -45,11 +46,7 @@ protected:
         closeWindow(thresholdSlot());
         loadStandardPalette(COLOURS_GREY);
     }
-    int32_t thresholdSlot() const {
-        for (int32_t s = 0; s < MAX_WINDOWS; s++)
-            if (windowKind[s] == KIND_THRESHOLD) return s;
-        return -1;
-    }
+    static int32_t thresholdSlot() { return findToolWindow(KIND_THRESHOLD); }
     // The DAC the preview of base at the levels loads.
     static Bytes previewDac(const uint8_t* base, int16_t r, int16_t g, int16_t b) {
         const int16_t levels[3] = {r, g, b};

@@ -10,6 +10,7 @@
 #include "display/palette.h"
 #include "message_box.h"
 #include "replay.h"
+#include "rotation_steps.h"
 #include "store/shared_buffers.h"
 #include "test_support.h"
 #include "window_fixture.h"
@@ -55,16 +56,6 @@ Bytes dacOfTable(const Bytes& t) {
     Bytes d(768);
     for (int i = 0; i < 768; i++) d[i] = t[i] >> 2;
     return d;
-}
-
-// How many rotation steps take the DAC a to b; -1 when none does.
-int stepsBetween(const Bytes& a, const Bytes& b) {
-    Bytes t = a;
-    for (int k = 0; k < 254; k++) {
-        if (t == b) return k;
-        rotateColourTable(t.data());
-    }
-    return -1;
 }
 
 class PaletteTest : public WindowTest {

@@ -9,20 +9,8 @@
 #include "display/colour_operations.h"
 #include "display/palette.h"
 #include "replay.h"
+#include "rotation_steps.h"
 #include "test_support.h"
-
-namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-// The rotation steps from DAC a to b; -1 when none.
-int stepsBetween(Bytes a, const Bytes& b) {
-    for (int k = 0; k < 254; k++, rotateColourTable(a.data()))
-        if (a == b) return k;
-    return -1;
-}
-
-}  // namespace
 
 TEST(ToolWindowsReplay, OpenedFromTheMenusRotatedAndClosed) {
     const std::string dir = makeTestDirectory("tools");

@@ -102,19 +102,24 @@ int layoutImageWindow(int32_t slot) {
     return 0;
 }
 
-void drawImageWindow(int32_t slot, int bringToFront) {
-    DialogItem* items = windowItems[slot];
-    const DialogItem& f = items[IMAGE_FRAME];
+void drawWindowFrame(const DialogItem& f, const DialogItem& titleBar, const char* title) {
+    const int shown = beginDrawing();
     drawPanel(f.left, f.top, f.right, f.bottom);
-    // One cursor bracket for the rest, so a repaint of many windows does not
-    // show the cursor between them.
-    int shown = beginDrawing();
     // Only the outer pixel of the panel's double border stays black.
     fillRectangle(f.left + 1, f.top + 1, f.left + 1, f.bottom - 1, 255);
     fillRectangle(f.right - 1, f.top + 1, f.right - 1, f.bottom - 1, 255);
     fillRectangle(f.left + 1, f.top + 1, f.right - 1, f.top + 1, 255);
     fillRectangle(f.left + 1, f.bottom - 1, f.right - 1, f.bottom - 1, 255);
-    drawTitle(items[IMAGE_TITLE_BAR], windowRecord[slot].title);
+    drawTitle(titleBar, title);
+    endDrawing(shown);
+}
+
+void drawImageWindow(int32_t slot, int bringToFront) {
+    DialogItem* items = windowItems[slot];
+    // One cursor bracket for the whole window, so a repaint of many windows
+    // does not show the cursor between them.
+    int shown = beginDrawing();
+    drawWindowFrame(items[IMAGE_FRAME], items[IMAGE_TITLE_BAR], windowRecord[slot].title);
     drawFullScreenIcon(items[IMAGE_FULL_SCREEN_BOX]);
     drawSizeIcon(items[IMAGE_SIZE_BOX]);
     for (int32_t i = IMAGE_CLOSE_BOX; i <= IMAGE_HORIZONTAL_BAR; i++) drawItem(&items[i]);

@@ -31,6 +31,10 @@ int layoutImageWindow(int32_t slot);
 // (dr, db), with its view size: what a resize or a new image size needs.
 void stretchImageWindowItems(DialogItem* items, int32_t dr, int32_t db);
 void drawImageWindow(int32_t slot, int bringToFront);
+// What every window's frame shows: the panel over the frame, a white line
+// one pixel inside it, and the title centred on the title bar with stripes
+// on either side.
+void drawWindowFrame(const DialogItem& frame, const DialogItem& titleBar, const char* title);
 // After the slot's image took a new size (its record holds it): repaints the
 // old frame's place without the window, holds the visible area to the new
 // size (turned with the image and raised to the smallest window when

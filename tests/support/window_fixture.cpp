@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "app/event_loop.h"
 #include "app/program_state.h"
 #include "display/font.h"
 #include "display/palette.h"
@@ -129,6 +130,11 @@ void WindowTest::script(const std::string& text) {
                                                      << ") shows " << int(shown);
         }
     return ::testing::AssertionSuccess();
+}
+
+void WindowTest::runLoop(const std::string& steps) {
+    script(steps + "move 70 8\npress\nmove 70 155\nrelease\n");
+    runEventLoop();
 }
 
 void WindowTest::reopenStore(int64_t bytes) {

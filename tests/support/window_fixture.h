@@ -42,6 +42,8 @@ protected:
     static std::vector<uint8_t> dacOf(const ImageWindow& w);
     // Queues a script for the headless input; fails the test on a bad line.
     void script(const std::string& text);
+    // The main loop on the scripted steps, then FILE -> Quit, which ends it.
+    void runLoop(const std::string& steps);
     // Opens a store of `bytes` for the blocks instead of the usual one.
     void reopenStore(int64_t bytes);
     // A fresh file for the screen kept while a message box is up.

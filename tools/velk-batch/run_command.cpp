@@ -11,12 +11,14 @@
 #include "kernels/result_block.h"
 #include "commands/filter/filter_commands.h"
 #include "store/window_table.h"
+#include "ui/dialog_item.h"
 
 const char* const RUN_USAGE =
     "       velk-batch run COMMAND [options] IN OUT    (IN read as convert reads it, OUT written as it writes)\n"
     "         scale     [--method nearest|bilinear] [--h F] [--v F]   F as typed in the dialog; --v defaults to --h\n"
     "         rotate    --mode rotate90|hflip|vflip|transpose\n"
     "         stretch, equalize\n"
+    "         threshold [--red N] [--green N] [--blue N]   each as typed in its level field (128)\n"
     "         statistics   OUT is the statistics image; the figures on standard output\n"
     "         highpass  [--kernel sobel|prewitt|simple] [--output magnitude|horizontal|vertical|orientation]\n"
     "         lowpass   [--shape 2x2|3x3|3x1|1x3]\n"
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 constexpr int FACTOR_CHARACTERS = 5;
+constexpr int LEVEL_CHARACTERS = 3;
 
 struct Choice {
     const char* name;
@@ -51,6 +54,7 @@ struct RunOptions {
     char horizontal[FACTOR_CHARACTERS + 1] = "1.0";
     char vertical[FACTOR_CHARACTERS + 1] = "";
     uint8_t value = 255;   // the drawing value Clear writes
+    char levels[3][LEVEL_CHARACTERS + 1] = {"128", "128", "128"};   // red, green, blue
     int given = 0;   // OPTION_ bits
     const char* command = "";
 };
@@ -59,6 +63,8 @@ RunOptions options;
 constexpr int OPTION_METHOD = 1, OPTION_H = 2, OPTION_V = 4, OPTION_MODE = 8;
 constexpr int OPTION_KERNEL = 16, OPTION_OUTPUT = 32, OPTION_STAT = 64, OPTION_SHAPE = 128;
 constexpr int OPTION_VALUE = 256;
+constexpr int OPTION_RED = 512, OPTION_GREEN = 1024, OPTION_BLUE = 2048;
+constexpr int LEVEL_OPTIONS[3] = {OPTION_RED, OPTION_GREEN, OPTION_BLUE};
 
 // Each command and the options it takes.
 using Runner = int (*)(ImageWindow*);
@@ -72,6 +78,18 @@ int runOrder(ImageWindow* image) {
     return orderStatisticsRecord(image, options.statistic, options.shape < 0 ? 0 : options.shape - 1);
 }
 int runClear(ImageWindow* image) { return clearRecord(image, options.value); }
+// The threshold window's APPLY TO IMAGE with each level read as its field
+// reads what was typed.
+int runThreshold(ImageWindow* image) {
+    int16_t levels[3];
+    for (int c = 0; c < 3; c++) {
+        DialogItem field{ITEM_INTEGER, 0, 0, 0, 0, 0, LEVEL_CHARACTERS, "", 0.0, 0};
+        std::snprintf(field.text, sizeof field.text, "%s", options.levels[c]);
+        int held = 0;
+        levels[c] = readLevelField(&field, 0, &held);
+    }
+    return thresholdRecord(image, levels);
+}
 struct Command {
     const char* name;
     int options;
@@ -82,6 +100,7 @@ constexpr Command COMMANDS[] = {
     {"rotate", OPTION_MODE, runRotate},
     {"stretch", 0, stretchRecord},
     {"equalize", 0, equalizeRecord},
+    {"threshold", OPTION_RED | OPTION_GREEN | OPTION_BLUE, runThreshold},
     {"statistics", 0, runStatistics},
     {"highpass", OPTION_KERNEL | OPTION_OUTPUT, runHighPass},
     {"lowpass", OPTION_SHAPE, runLowPass},
@@ -157,9 +176,24 @@ int takeValue(const char* value, uint8_t* pixel) {
     return 0;
 }
 
+// What a level field would take: at most three digits.
+int takeLevel(const char* value, char* field) {
+    if (std::strlen(value) > LEVEL_CHARACTERS || std::strspn(value, "0123456789") != std::strlen(value)) return 1;
+    std::snprintf(field, LEVEL_CHARACTERS + 1, "%s", value);
+    return 0;
+}
+
+// The component a level option names (0 red, 1 green, 2 blue), or -1.
+int levelOf(int option) {
+    for (int c = 0; c < 3; c++)
+        if (option == LEVEL_OPTIONS[c]) return c;
+    return -1;
+}
+
 int setOption(int option, const char* value) {
     int bad = 0;
-    if (option == OPTION_METHOD) bad = choose(METHODS, value, &options.method);
+    if (levelOf(option) >= 0) bad = takeLevel(value, options.levels[levelOf(option)]);
+    else if (option == OPTION_METHOD) bad = choose(METHODS, value, &options.method);
     else if (option == OPTION_MODE) bad = choose(MODES, value, &options.mode);
     else if (option == OPTION_KERNEL) bad = choose(KERNELS, value, &options.kernel);
     else if (option == OPTION_OUTPUT) bad = choose(OUTPUTS, value, &options.output);
@@ -179,7 +213,8 @@ struct OptionName {
 constexpr OptionName OPTION_NAMES[] = {{"--method", OPTION_METHOD}, {"--h", OPTION_H}, {"--v", OPTION_V},
                                        {"--mode", OPTION_MODE}, {"--kernel", OPTION_KERNEL},
                                        {"--output", OPTION_OUTPUT}, {"--stat", OPTION_STAT}, {"--shape", OPTION_SHAPE},
-                                       {"--value", OPTION_VALUE}};
+                                       {"--value", OPTION_VALUE},
+                                       {"--red", OPTION_RED}, {"--green", OPTION_GREEN}, {"--blue", OPTION_BLUE}};
 
 }  // namespace
 

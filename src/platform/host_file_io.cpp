@@ -1,16 +1,17 @@
 // Files opened for the readers and the writers, and the host's reason when
 // that fails.
 //
-// Saves: a name that is, or leads through links to, a regular
-// file (or to nothing yet) is saved through a new file made in the
-// directory of the file the links end at, linked in over it only once the
-// writer has finished: a save that fails or is killed leaves the old file
-// as it was. The new file is unnamed (O_TMPFILE) where the file system
-// allows it, so a killed save leaves nothing behind; elsewhere it has a
-// random hidden name, so that leftovers of killed saves never block a later
-// one. Anything else a name can be (a FIFO, a terminal, a device, an open
-// file named through /proc) is written where it is.
+// Saves: a name that is, or leads through links to, a regular file (or to
+// nothing yet) is saved through a new file made in the directory of the
+// file the links end at, linked in over it only once the writer has
+// finished: a save that fails or is killed leaves the old file as it was.
+// The new file is unnamed (O_TMPFILE) where the file system allows it, so a
+// killed save leaves nothing behind; elsewhere it has a random hidden name,
+// so that leftovers of killed saves never block a later one. Anything else
+// a name can be (a FIFO, a terminal, a device, an open file named through
+// /proc) is written where it is.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,9 @@ constexpr int MAX_LINKS = 40;          // as the kernel follows at most
 constexpr int LINK_NAME_TRIES = 100;   // names tried for linking the finished file
 
 char failure[128] = "";
+// While a save writes to a pipe, SIGPIPE is held: a reader that goes away
+// makes the save fail with EPIPE instead of ending the program.
+sigset_t unheldMask;
 
 int fail(int error) {
     std::snprintf(failure, sizeof failure, "%s", error != 0 ? std::strerror(error) : "");
@@ -45,18 +49,31 @@ std::string leafOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The directory of path with every link resolved; "" when it has none.
+std::string realDirectoryOf(const std::string& path) {
+    char* real = realpath(directoryOf(path).c_str(), nullptr);
+    std::string s = real != nullptr ? real : "";
+    std::free(real);
+    return s;
+}
+
 // The kernel's names of open files (/proc/PID/fd/N and what leads there,
 // such as /dev/stdout) stand for the open file, not for a place in a
 // directory.
-bool inProc(const std::string& path) {
-    char* real = realpath(directoryOf(path).c_str(), nullptr);
-    bool proc = real != nullptr && std::strncmp(real, "/proc/", 6) == 0;
-    std::free(real);
-    return proc;
+bool inProc(const std::string& path) { return realDirectoryOf(path).rfind("/proc/", 0) == 0; }
+
+// The descriptor of this process such a name stands for; -1 for another's.
+int ownDescriptor(const std::string& path) {
+    const std::string leaf = leafOf(path);
+    if (realDirectoryOf(path) != "/proc/" + std::to_string(getpid()) + "/fd" || leaf.empty() ||
+        leaf.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::atoi(leaf.c_str());
 }
 
-// The file the links from path end at; *direct set when the name is to be
-// written where it is. A dangling link ends at the name it holds.
+// The file the links from path end at; *direct set, with the name in
+// *target, when it is an open file's. A dangling link ends at the name it
+// holds.
 int followLinks(const std::string& path, std::string* target, int* direct) {
     std::string p = path;
     for (int hops = 0; hops <= MAX_LINKS; hops++) {
@@ -66,6 +83,7 @@ int followLinks(const std::string& path, std::string* target, int* direct) {
             return 0;
         }
         if (inProc(p)) {
+            *target = p;
             *direct = 1;
             return 0;
         }
@@ -114,15 +132,49 @@ void discard(HostSave* save, int fd) {
     save->temporary.clear();
 }
 
-int openDirect(const std::string& path, int truncate, HostSave* save) {
-    int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0));
+sigset_t brokenPipe() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    return pipe;
+}
+
+void holdBrokenPipes() {
+    const sigset_t pipe = brokenPipe();
+    sigprocmask(SIG_BLOCK, &pipe, &unheldMask);
+}
+
+// A SIGPIPE the save caused is taken, not delivered, before the old mask
+// is back.
+void releaseBrokenPipes() {
+    const sigset_t pipe = brokenPipe();
+    const timespec now = {0, 0};
+    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {}
+    sigprocmask(SIG_SETMASK, &unheldMask, nullptr);
+}
+
+int streamOn(int fd, HostSave* save) {
     if (fd < 0) return fail(errno);
+    holdBrokenPipes();
     save->direct = 1;
     save->file = fdopen(fd, "wb");
     if (save->file != nullptr) return 0;
     fail(errno);
     close(fd);
+    releaseBrokenPipes();
     return 1;
+}
+
+int openDirect(const std::string& path, int truncate, HostSave* save) {
+    return streamOn(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0)), save);
+}
+
+// An open file named through /proc: this process's own is written through
+// a copy of its descriptor, at its offset and with its flags (a shell's >>
+// appends); another process's is opened and emptied as > would.
+int openOpenFile(const std::string& name, HostSave* save) {
+    int own = ownDescriptor(name);
+    return own >= 0 ? streamOn(fcntl(own, F_DUPFD_CLOEXEC, 0), save) : openDirect(name, 1, save);
 }
 
 // A regular file there, or nothing yet: the new file beside it.
@@ -201,13 +253,12 @@ int platformSpoolStandardInput(std::string* path) {
 int platformBeginSave(const char* path, HostSave* save) {
     *save = HostSave{nullptr, 0, "", ""};
     failure[0] = '\0';
-    struct stat st;
-    // What the name stands for, links followed: anything but a regular file
-    // is written where it is, never replaced.
-    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return openDirect(path, 0, save) ? SAVE_NOT_CREATED : SAVE_STARTED;
     int direct = 0;
     if (followLinks(path, &save->target, &direct) != 0) return SAVE_NOT_CREATED;
-    if (direct) return openDirect(path, 1, save) ? SAVE_NOT_CREATED : SAVE_STARTED;
+    if (direct) return openOpenFile(save->target, save) ? SAVE_NOT_CREATED : SAVE_STARTED;
+    // Anything but a regular file is written where it is, never replaced.
+    struct stat st;
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return openDirect(path, 0, save) ? SAVE_NOT_CREATED : SAVE_STARTED;
     if (lstat(save->target.c_str(), &st) != 0) {
         if (errno != ENOENT) return fail(errno), SAVE_NOT_CREATED;
         return openBeside(save, nullptr) ? SAVE_NOT_CREATED : SAVE_STARTED;
@@ -225,6 +276,7 @@ int platformEndSave(HostSave* save, int whole) {
     if (!failed && !save->direct && save->temporary.empty()) failed = linkUnnamed(save);
     if (std::fclose(save->file) != 0 && !failed) failed = fail(errno);
     save->file = nullptr;
+    if (save->direct) releaseBrokenPipes();
     if (!failed && !save->temporary.empty() && std::rename(save->temporary.c_str(), save->target.c_str()) != 0)
         failed = fail(errno);
     if (failed && !save->temporary.empty()) unlink(save->temporary.c_str());

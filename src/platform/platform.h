@@ -88,8 +88,9 @@ int platformSpoolStandardInput(std::string* path);
 // nothing yet is written through a new file beside the file the links end
 // at (a dangling link makes its target), which replaces it with its
 // permission bits, owner and group only when the save ends whole. Anything
-// else (a FIFO, a device, /dev/stdout) is written directly, nothing
-// replaced; so is another user's file that the new one could not take over.
+// else (a FIFO, a device) is written directly, nothing replaced; so is
+// another user's file that the new one could not take over, and an open
+// file named through /proc (/dev/stdout: this process's own descriptor).
 struct HostSave {
     std::FILE* file;          // the writer's stream
     int direct;               // the name itself is written

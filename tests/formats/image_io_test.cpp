@@ -129,6 +129,23 @@ TEST_F(ImageIoTest, OnlyRegularFilesAreRead) {
     }
 }
 
+// A reader that goes away fails the save (EPIPE); the program lives on.
+TEST_F(ImageIoTest, AFifoWhoseReaderLeavesFailsTheSave) {
+    std::string fifo = path("pipe.img");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ImageWindow* w = makeImage(1000, 1000, 1, noise(1000000, 3));
+    auto reader = std::async(std::launch::async, [&] {
+        int fd = open(fifo.c_str(), O_RDONLY);
+        char one = 0;
+        ssize_t got = read(fd, &one, 1);
+        close(fd);
+        return got;
+    });
+    EXPECT_EQ(saveImageFile(fifo.c_str(), w, SAVE_RAW), CODEC_COULD_NOT_WRITE);
+    EXPECT_EQ(reader.get(), 1);
+    EXPECT_STREQ(platformFileFailure(), "Broken pipe");
+}
+
 TEST_F(ImageIoTest, CodesOutsideTheTableLoadNothing) {
     ImageWindow* w = freshWindow();
     EXPECT_EQ(loadImage(path("x").c_str(), w, LOAD_NONE, 0), CODEC_OK);

@@ -231,6 +231,12 @@ TEST_F(BatchTest, StandardInputAndOutput) {
     ASSERT_EQ(shell("ln -s /proc/self/fd/1 out.link"), 0);
     ASSERT_EQ(shell(VELK_BATCH_PATH " convert grey.gif out.link --to raw | cat > linked.raw"), 0);
     EXPECT_TRUE(readFile(at("linked.raw")) == readFile(at("grey.img")));
+    // Written through standard output's own descriptor: >> appends.
+    writeFile(at("appended.raw"), Bytes{'h', 'e', 'a', 'd'});
+    ASSERT_EQ(shell(VELK_BATCH_PATH " convert grey.gif out.link --to raw >> appended.raw"), 0);
+    Bytes appended = {'h', 'e', 'a', 'd'}, grey = readFile(at("grey.img"));
+    appended.insert(appended.end(), grey.begin(), grey.end());
+    EXPECT_TRUE(readFile(at("appended.raw")) == appended);
     EXPECT_TRUE(std::filesystem::is_symlink(at("out.link")));
     ASSERT_EQ(batch("info - < grey.gif"), 0) << err;
     EXPECT_EQ(out, "standard input: GIF 80 x 60, 1 band, 8 bits, colour kind 255 (own table)\n");

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "formats/codec_file.h"
 #include "store/store.h"
 
 namespace {
@@ -25,6 +26,7 @@ CodecStatus readBlockPieces(std::FILE* file, int32_t start, int64_t total, Progr
         if (got < want) break;
     }
     std::memset(block + offset, 0, static_cast<size_t>(total - offset));
+    noteMissingSamples(total - offset);
     return std::ferror(file) ? CODEC_COULD_NOT_READ : CODEC_OK;
 }
 

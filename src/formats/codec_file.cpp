@@ -2,8 +2,17 @@
 
 #include "platform/platform.h"
 
+namespace {
+int64_t missing = 0;
+}  // namespace
+
 CodecStatus openImageFile(const char* path, std::FILE** file, int64_t* length) {
     *length = 0;
+    missing = 0;
     *file = platformOpenRegularFile(path, length);
     return *file != nullptr ? CODEC_OK : CODEC_COULD_NOT_READ;
 }
+
+int64_t missingSamples() { return missing; }
+
+void noteMissingSamples(int64_t samples) { missing += samples; }

@@ -417,6 +417,7 @@ CodecStatus decodeImage(GifReader* gif, ImageWindow* window, int interlaced) {
     }
     if (!result.malformed) {
         std::memset(out + result.written, 0, total - result.written);
+        noteMissingSamples(static_cast<int64_t>(total - result.written));
         if (interlaced) placeInterlacedRows(&tables, out, lineLength, lines);
     }
     freeInterlaceTables(&tables);

@@ -1,6 +1,7 @@
 // Loading and saving whole files by format. A save goes to a new file beside
 // the target, which replaces the target only once the writer has finished
-// without an error; a load that fails leaves no block behind.
+// without an error (platformBeginSave); a load that fails leaves no block
+// behind.
 #include "formats/image_io.h"
 
 #include <cstdint>
@@ -18,8 +19,6 @@
 #include "store/store.h"
 
 namespace {
-
-constexpr int TEMPORARY_TRIES = 100;
 
 // A raw window's block, taken here when the caller has not taken it.
 CodecStatus prepareRawBlock(ImageWindow* window, int32_t headerLength) {
@@ -55,22 +54,6 @@ CodecStatus writeByFormat(std::FILE* file, const ImageWindow* window, SaveFormat
         default: return CODEC_COULD_NOT_WRITE;
     }
 }
-// "dir/.name.tmp", or with a number when that is taken: hidden from the
-// chooser, and in the target's directory so that the rename stays on one
-// file system.
-std::FILE* createTemporary(const std::string& target, std::string* name) {
-    size_t slash = target.find_last_of('/');
-    std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
-    for (int n = 0; n < TEMPORARY_TRIES; n++) {
-        *name = directory + "." + leaf + (n == 0 ? "" : "." + std::to_string(n)) + ".tmp";
-        // "x": never open a file that is already there, whoever made it.
-        std::FILE* file = std::fopen(name->c_str(), "wbx");
-        if (file != nullptr) return file;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 LoadFormat detectFormat(const char* path) {
@@ -96,12 +79,15 @@ CodecStatus loadImage(const char* path, ImageWindow* window, LoadFormat format, 
 
 CodecStatus saveImageFile(const char* path, const ImageWindow* window, SaveFormat format) {
     if (format < SAVE_VELK || format > SAVE_RAW) return CODEC_COULD_NOT_WRITE;
-    std::string temporary;
-    std::FILE* file = createTemporary(path, &temporary);
-    if (file == nullptr) return CODEC_COULD_NOT_CREATE;
-    CodecStatus status = writeByFormat(file, window, format);
-    if (std::fclose(file) != 0 && status == CODEC_OK) status = CODEC_COULD_NOT_WRITE;
-    if (status == CODEC_OK && platformReplaceFile(temporary, path) != 0) status = CODEC_COULD_NOT_WRITE;
-    if (status != CODEC_OK) std::remove(temporary.c_str());
+    HostSave save;
+    int begun = platformBeginSave(path, &save);
+    if (begun != SAVE_STARTED) return begun == SAVE_REFUSED ? CODEC_COULD_NOT_WRITE : CODEC_COULD_NOT_CREATE;
+    CodecStatus status = writeByFormat(save.file, window, format);
+    if (platformEndSave(&save, status == CODEC_OK) != 0 && status == CODEC_OK) status = CODEC_COULD_NOT_WRITE;
     return status;
+}
+
+CodecStatus writeImageStream(std::FILE* file, const ImageWindow* window, SaveFormat format) {
+    CodecStatus status = writeByFormat(file, window, format);
+    return status == CODEC_OK && std::fflush(file) != 0 ? CODEC_COULD_NOT_WRITE : status;
 }

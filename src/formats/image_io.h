@@ -2,6 +2,7 @@
 // velk-batch.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "formats/codec_status.h"
 #include "store/image_record.h"
@@ -36,8 +37,13 @@ LoadFormat detectFormat(const char* path);
 // colours; the block is taken here when pixelStart is 0 (sizes of 0 or less,
 // or a negative header length: CODEC_TOO_SMALL).
 CodecStatus loadImage(const char* path, ImageWindow* window, LoadFormat format, int32_t headerLength);
-// Writes through a new file beside path, renamed over it only on success;
-// on failure path is untouched. The writer's own refusal (CODEC_TOO_LARGE,
-// CODEC_NO_MEMORY); CODEC_COULD_NOT_WRITE for a write error, a failed close
-// or rename; CODEC_COULD_NOT_CREATE when no file can be made beside path.
+// Writes through a new file beside the file path names (links followed),
+// renamed over it only on success; on failure that file is untouched. A
+// FIFO or a device is written directly (platformBeginSave). The writer's own
+// refusal (CODEC_TOO_LARGE, CODEC_NO_MEMORY); CODEC_COULD_NOT_WRITE for a
+// file the user may not write, a write error, a failed close or rename;
+// CODEC_COULD_NOT_CREATE when no file can be made beside it or the name
+// cannot be opened. platformFileFailure() then tells the host's reason.
 CodecStatus saveImageFile(const char* path, const ImageWindow* window, SaveFormat format);
+// Writes to a stream already open (standard output), flushed at the end.
+CodecStatus writeImageStream(std::FILE* file, const ImageWindow* window, SaveFormat format);

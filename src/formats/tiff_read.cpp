@@ -495,6 +495,7 @@ CodecStatus decodeStrip(const TiffSource* source, const TiffLayout* layout, Tiff
     if (layout->predictor == PREDICTOR_HORIZONTAL && !*deferred)
         undoPredictor(out, produced, rowBytes, layout->planar == PLANAR_CHUNKY ? layout->samples : 1);
     std::memset(out + produced, 0, decoded - produced);
+    noteMissingSamples(static_cast<int64_t>(decoded - produced));
     return READ_OK;
 }
 
@@ -541,6 +542,7 @@ CodecStatus readOldPixels(const TiffSource* source, const TiffDirectory* dir, co
     if (offset >= source->size) return READ_BAD;
     uint64_t got = readSome(source, offset, storeBytes(pixelStart), bytes);
     std::memset(storeBytes(pixelStart) + got, 0, bytes - got);
+    noteMissingSamples(static_cast<int64_t>(bytes - got));
     return READ_OK;
 }
 

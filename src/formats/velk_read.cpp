@@ -260,6 +260,7 @@ CodecStatus readCodedSamples(std::FILE* file, uint8_t* workspace, const CodedPar
         r = decodeRuns<false>(r, p, s);
     }
     std::memset(s->samples + s->produced, 0, static_cast<size_t>(s->total - s->produced));
+    noteMissingSamples(s->total - s->produced);
     return std::ferror(file) ? CODEC_COULD_NOT_READ : CODEC_OK;
 }
 

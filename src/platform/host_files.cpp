@@ -261,27 +261,6 @@ int platformPathExists(const std::string& hostPath) {
     return lstat(hostPath.c_str(), &st) == 0 ? 1 : 0;
 }
 
-// O_NONBLOCK only for the open itself, which then returns at once for a FIFO
-// with no writer; the type is checked on what was opened, not on the name,
-// so nothing can be swapped in between.
-std::FILE* platformOpenRegularFile(const char* path, int64_t* length) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) {
-        close(fd);
-        return nullptr;
-    }
-    *length = static_cast<int64_t>(st.st_size);
-    return file;
-}
-
 int platformOpenDirectory(HostDirectorySearch* search) {
     search->handle = nullptr;
     search->atDriveRoot = 0;

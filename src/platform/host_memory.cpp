@@ -1,8 +1,10 @@
-// Host services shared by both back ends: memory, clock, console, directory.
+// Host services shared by both back ends: memory, clock, console, worker
+// processes, directory.
 #include <sys/mman.h>
-#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +33,27 @@ void platformErrorWrite(const char* text) {
 
 int platformErrorIsTerminal() { return isatty(2) ? 1 : 0; }
 
+int platformStartWorker() {
+    std::fflush(nullptr);   // nothing buffered is written twice
+    pid_t id = fork();
+    return id < 0 ? -1 : static_cast<int>(id);
+}
+
+void platformEndWorker(int status) {
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+int platformWaitWorker(int* status) {
+    int raw = 0;
+    pid_t id;
+    do id = waitpid(-1, &raw, 0);
+    while (id < 0 && errno == EINTR);
+    if (id < 0) return -1;
+    *status = WIFSIGNALED(raw) ? -WTERMSIG(raw) : WEXITSTATUS(raw);
+    return static_cast<int>(id);
+}
+
 std::string platformCurrentDirectory() {
     std::error_code ec;
     auto p = std::filesystem::current_path(ec);
@@ -41,10 +64,4 @@ int platformChangeDirectory(const std::string& hostPath) {
     std::error_code ec;
     std::filesystem::current_path(hostPath, ec);
     return ec ? 1 : 0;
-}
-
-int platformReplaceFile(const std::string& newFile, const std::string& target) {
-    struct stat old;
-    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) chmod(newFile.c_str(), old.st_mode & 07777);
-    return std::rename(newFile.c_str(), target.c_str()) == 0 ? 0 : 1;
 }

@@ -80,14 +80,51 @@ int platformErrorIsTerminal();
 // or a device is refused without waiting on it: opening one to read would
 // block until a writer came, and reading one need never end.
 std::FILE* platformOpenRegularFile(const char* path, int64_t* length);
+// Standard input read to its end into an unnamed file; 0 with a path that
+// names it for the readers, 1 when it could not be kept.
+int platformSpoolStandardInput(std::string* path);
+
+// A save in progress. A name that is, or links to, a regular file or
+// nothing yet is written through a new file beside the file the links end
+// at (a dangling link makes its target), which replaces it with its
+// permission bits, owner and group only when the save ends whole. Anything
+// else (a FIFO, a device) is written directly, nothing replaced; so is
+// another user's file that the new one could not take over, and an open
+// file named through /proc (/dev/stdout: this process's own descriptor).
+struct HostSave {
+    std::FILE* file;          // the writer's stream
+    int direct;               // the name itself is written
+    std::string target;       // the file replaced, links followed
+    std::string temporary;    // the new file's name, once it has one
+};
+constexpr int SAVE_STARTED = 0;
+constexpr int SAVE_REFUSED = 1;       // a file the user may not write (read-only is the owner's write bit)
+constexpr int SAVE_NOT_CREATED = 2;   // no new file could be made, or the name could not be opened
+int platformBeginSave(const char* path, HostSave* save);
+// Ends the save begun: whole says the writer finished without an error.
+// 0 when the file is in place; 1 when it failed, the target left as it was
+// (unless written directly) and no new file left behind.
+int platformEndSave(HostSave* save, int whole);
+// The host's reason for the last failure of the calls above ("No such file
+// or directory"); "" when it gave none.
+const char* platformFileFailure();
+
+// ---- worker processes --------------------------------------------------------
+
+// A copy of this process to do one piece of work with its own copy of every
+// table and of the store: 0 in the copy, its id (above 0) here, -1 when none
+// can be had.
+int platformStartWorker();
+// Flushes the streams and ends the copy with its exit status.
+[[noreturn]] void platformEndWorker(int status);
+// Waits for a worker to end: its id, with *status its exit status or, when a
+// signal ended it, minus the signal's number; -1 when none is left.
+int platformWaitWorker(int* status);
 
 // ---- working directory -------------------------------------------------------
 
 std::string platformCurrentDirectory();
 int platformChangeDirectory(const std::string& hostPath);   // 0 ok, 1 failed
-// Renames newFile over target; a target that exists keeps its permission
-// bits. 0 done, 1 failed (newFile is then left as it was).
-int platformReplaceFile(const std::string& newFile, const std::string& target);
 
 // ---- drives and directories --------------------------------------------------
 // DOS drive letters mapped onto host directories (default: A: the root, B:

@@ -1,16 +1,21 @@
 // Format detection, loading by code, and saving through a file beside the
 // target.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 #include "format_fixture.h"
 #include "formats/image_io.h"
+#include "platform/platform.h"
 #include "store/store.h"
 
 namespace {
@@ -124,6 +129,23 @@ TEST_F(ImageIoTest, OnlyRegularFilesAreRead) {
     }
 }
 
+// A reader that goes away fails the save (EPIPE); the program lives on.
+TEST_F(ImageIoTest, AFifoWhoseReaderLeavesFailsTheSave) {
+    std::string fifo = path("pipe.img");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ImageWindow* w = makeImage(1000, 1000, 1, noise(1000000, 3));
+    auto reader = std::async(std::launch::async, [&] {
+        int fd = open(fifo.c_str(), O_RDONLY);
+        char one = 0;
+        ssize_t got = read(fd, &one, 1);
+        close(fd);
+        return got;
+    });
+    EXPECT_EQ(saveImageFile(fifo.c_str(), w, SAVE_RAW), CODEC_COULD_NOT_WRITE);
+    EXPECT_EQ(reader.get(), 1);
+    EXPECT_STREQ(platformFileFailure(), "Broken pipe");
+}
+
 TEST_F(ImageIoTest, CodesOutsideTheTableLoadNothing) {
     ImageWindow* w = freshWindow();
     EXPECT_EQ(loadImage(path("x").c_str(), w, LOAD_NONE, 0), CODEC_OK);
@@ -187,18 +209,78 @@ TEST_F(FailedSave, AWriteErrorLeavesTheOldFile) {
 TEST_F(FailedSave, ADirectoryThatCannotTakeTheFileIsReported) {
     ImageWindow* w = makeImage(4, 4, 1, Bytes(16, 1));
     EXPECT_EQ(saveImageFile(path("no/such/dir.vlk").c_str(), w, SAVE_VELK), CODEC_COULD_NOT_CREATE);
+    EXPECT_STREQ(platformFileFailure(), "No such file or directory");
     expectUntouched();
 }
 
+// Read-only is the owner's write bit, whoever runs the program (root too).
+TEST_F(FailedSave, AReadOnlyFileIsNotReplaced) {
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    EXPECT_EQ(saveImageFile(target.c_str(), makeImage(4, 4, 1, Bytes(16, 1)), SAVE_RAW), CODEC_COULD_NOT_WRITE);
+    EXPECT_STREQ(platformFileFailure(), "Permission denied");
+    expectUntouched();
+}
+
+// Leftovers of killed saves, under every name a save of this file has used,
+// are someone else's: left alone, and never in the way.
 TEST_F(ImageIoTest, ASaveReplacesTheTargetAndLeavesOthersAlone) {
     std::string target = path("picture.img");
     writeFile(target, Bytes{'o', 'l', 'd'});
-    writeFile(path(".picture.img.tmp"), Bytes{'s', 't', 'a', 'l', 'e'});   // someone else's
+    std::vector<std::string> leftovers = {".picture.img.tmp", ".picture.img." + std::to_string(getpid()) + "-0",
+                                          ".picture.img.Ab3xYz"};
+    for (int n = 1; n < 150; n++) leftovers.push_back(".picture.img." + std::to_string(n) + ".tmp");
+    for (const std::string& name : leftovers) writeFile(path(name), Bytes{'s', 't', 'a', 'l', 'e'});
     ImageWindow* w = makeImage(4, 4, 1, noise(16, 9));
     ASSERT_EQ(saveImageFile(target.c_str(), w, SAVE_RAW), CODEC_OK);
     EXPECT_TRUE(readFile(target) == samplesOf(w));
-    EXPECT_TRUE(readFile(path(".picture.img.tmp")) == (Bytes{'s', 't', 'a', 'l', 'e'}));
-    EXPECT_EQ(listing(dir).size(), 2u);
+    for (const std::string& name : leftovers) EXPECT_TRUE(readFile(path(name)) == (Bytes{'s', 't', 'a', 'l', 'e'})) << name;
+    EXPECT_EQ(listing(dir).size(), leftovers.size() + 1);
+}
+
+// A link is saved to the file it ends at, which is replaced; the link stays
+// a link, and a dangling one makes its target.
+TEST_F(ImageIoTest, ASaveThroughALinkReplacesWhatItNames) {
+    namespace fs = std::filesystem;
+    writeFile(path("target.img"), Bytes{'o', 'l', 'd'});
+    fs::create_directory(path("sub"));
+    fs::create_symlink("../target.img", path("sub/link.img"));   // relative to its own directory
+    fs::create_symlink("sub/link.img", path("chain.img"));       // through another link
+    fs::create_symlink("made.img", path("dangling.img"));
+    ImageWindow* w = makeImage(4, 4, 1, noise(16, 4));
+    for (const char* name : {"sub/link.img", "chain.img", "dangling.img"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(saveImageFile(path(name).c_str(), w, SAVE_RAW), CODEC_OK);
+        EXPECT_TRUE(fs::is_symlink(path(name)));
+    }
+    EXPECT_TRUE(readFile(path("target.img")) == samplesOf(w));
+    EXPECT_TRUE(readFile(path("made.img")) == samplesOf(w));
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"chain.img", "dangling.img", "made.img", "sub", "target.img"}));
+    EXPECT_EQ(listing(path("sub")), std::vector<std::string>{"link.img"});
+}
+
+// A FIFO's reader gets the whole file, and a device stays a device: neither
+// is replaced, and nothing is made beside them.
+TEST_F(ImageIoTest, AFifoOrADeviceIsWrittenWhereItIs) {
+    std::string fifo = path("pipe.img");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ImageWindow* w = makeImage(64, 64, 1, noise(4096, 2));
+    auto reader = std::async(std::launch::async, [&] { return readFile(fifo); });
+    ASSERT_EQ(saveImageFile(fifo.c_str(), w, SAVE_RAW), CODEC_OK);
+    EXPECT_TRUE(reader.get() == samplesOf(w));
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // A null device of our own, where the host lets it be made and opened.
+    std::string device = path("null");
+    int fd = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? open(device.c_str(), O_WRONLY) : -1;
+    if (fd >= 0) {
+        close(fd);
+        ASSERT_EQ(saveImageFile(device.c_str(), w, SAVE_GIF), CODEC_OK);
+        ASSERT_EQ(lstat(device.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        std::remove(device.c_str());
+    }
+    EXPECT_EQ(listing(dir), std::vector<std::string>{"pipe.img"});
 }
 
 TEST_F(ImageIoTest, AReplacedFileKeepsItsPermissions) {
@@ -209,6 +291,23 @@ TEST_F(ImageIoTest, AReplacedFileKeepsItsPermissions) {
     fs::permissions(target, mode);
     ASSERT_EQ(saveImageFile(target.c_str(), makeImage(4, 4, 1, noise(16, 3)), SAVE_RAW), CODEC_OK);
     EXPECT_EQ(fs::status(target).permissions(), mode);
+}
+
+// Another user's file keeps its owner and group. Only root can make the new
+// file theirs (velk-batch's tests cover a user who cannot: it is written in
+// place).
+TEST_F(ImageIoTest, AReplacedFileKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+    std::string target = path("theirs.img");
+    writeFile(target, Bytes{'o', 'l', 'd'});
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+    ImageWindow* w = makeImage(4, 4, 1, noise(16, 5));
+    ASSERT_EQ(saveImageFile(target.c_str(), w, SAVE_RAW), CODEC_OK);
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_TRUE(readFile(target) == samplesOf(w));
 }
 
 }  // namespace

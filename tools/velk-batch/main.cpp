@@ -1,246 +1,224 @@
 // velk-batch: the package's readers and writers from the command line, on the
 // headless back end, through the same store and code as Open and Save.
 //
-//   velk-batch info FILE [--from ...] [--raw HEADER,PIXELS,LINES,BANDS]
+//   velk-batch info FILE... [--from ...] [--raw HEADER,PIXELS,LINES,BANDS]
 //   velk-batch convert IN OUT [--from auto|gif|tiff|velk|raw]
 //                      [--raw HEADER,PIXELS,LINES,BANDS]
-//                      [--to velk|velk-compressed|gif|tiff|raw]
+//                      [--to velk|velk-compressed|gif|tiff|raw] [--strict]
+//   velk-batch convert IN... --out-dir DIR --to FORMAT [-j N]
 //   velk-batch run COMMAND [options] IN OUT      (run_command.cpp)
+//   velk-batch run COMMAND [options] IN... --out-dir DIR [-j N]
 //
-// Options may stand anywhere. The system's messages are lines on standard
-// error; exit 0 on success, 1 on failure, 2 on a usage error.
-#include <cctype>
+// Options may stand anywhere. "-" is standard input as IN, standard output
+// as OUT. The system's messages are lines on standard error; exit 0 on
+// success, 1 on failure, 2 on a usage error.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/program_state.h"
-#include "formats/image_io.h"
+#include "batch.h"
+#include "batch_names.h"
+#include "commands/files/file_commands.h"
 #include "platform/platform.h"
-#include "store/store.h"
-#include "store/window_table.h"
 #include "run_command.h"
+#include "store/store.h"
 
 namespace {
 
 constexpr int EXIT_USAGE = 2;
+constexpr int MAX_JOBS = 1024;
 
 constexpr const char* USAGE =
-    "usage: velk-batch info FILE [--from auto|gif|tiff|velk|raw] [--raw HEADER,PIXELS,LINES,BANDS]\n"
+    "usage: velk-batch info FILE... [--from auto|gif|tiff|velk|raw] [--raw HEADER,PIXELS,LINES,BANDS] [--strict]\n"
     "       velk-batch convert IN OUT [--from auto|gif|tiff|velk|raw] [--raw HEADER,PIXELS,LINES,BANDS]\n"
-    "                                 [--to velk|velk-compressed|gif|tiff|raw]\n"
+    "                                 [--to velk|velk-compressed|gif|tiff|raw] [--strict]\n"
+    "       velk-batch convert IN... --out-dir DIR --to FORMAT [-j N]   (N workers; default one a core)\n"
     "OUT's extension gives the output format without --to: .vlk (VELK uncompressed), .gif,\n"
-    ".tif or .tiff, .img (raw).\n";
+    ".tif or .tiff, .img or .raw (raw). \"-\" is standard input as IN, standard output as OUT\n"
+    "(--to required). --raw without --from raw means it; --from raw alone takes 512,640,480,1.\n"
+    "--strict: a file that ends early is a failure, not a warning. --help, --version.\n";
 
-// A name and the code it stands for: a LoadFormat, a SaveFormat or a colour kind.
-template <typename Code>
-struct Named {
+struct CommandName {
     const char* name;
-    Code code;
+    BatchCommand command;
 };
+constexpr CommandName COMMANDS[] = {{"info", BATCH_INFO}, {"convert", BATCH_CONVERT}, {"run", BATCH_RUN}};
 
-// --from auto is LOAD_NONE: the format detected as Open's AUTO DETECT does.
-constexpr Named<LoadFormat> FROM_NAMES[] = {
-    {"auto", LOAD_NONE}, {"gif", LOAD_GIF}, {"tiff", LOAD_TIFF}, {"velk", LOAD_VELK}, {"raw", LOAD_RAW},
+enum OptionCode { OPTION_FROM, OPTION_TO, OPTION_RAW, OPTION_OUT_DIR, OPTION_JOBS, OPTION_STRICT };
+struct OptionName {
+    const char* name;
+    OptionCode code;
+    int takesValue;
 };
-constexpr Named<SaveFormat> TO_NAMES[] = {
-    {"velk", SAVE_VELK}, {"velk-compressed", SAVE_VELK_COMPRESSED}, {"gif", SAVE_GIF},
-    {"tiff", SAVE_TIFF}, {"raw", SAVE_RAW},
+constexpr OptionName OPTIONS[] = {
+    {"--from", OPTION_FROM, 1},       {"--to", OPTION_TO, 1},     {"--raw", OPTION_RAW, 1},
+    {"--out-dir", OPTION_OUT_DIR, 1}, {"--jobs", OPTION_JOBS, 1}, {"-j", OPTION_JOBS, 1},
+    {"--strict", OPTION_STRICT, 0},
 };
-constexpr Named<SaveFormat> EXTENSIONS[] = {
-    {".vlk", SAVE_VELK}, {".gif", SAVE_GIF}, {".tif", SAVE_TIFF}, {".tiff", SAVE_TIFF}, {".img", SAVE_RAW},
-};
-constexpr Named<LoadFormat> FORMAT_TITLES[] = {
-    {"GIF", LOAD_GIF}, {"TIFF", LOAD_TIFF}, {"VELK", LOAD_VELK}, {"raw", LOAD_RAW},
-};
-constexpr Named<int> COLOUR_KINDS[] = {
-    {"grey", COLOURS_GREY}, {"spectrum", COLOURS_SPECTRUM}, {"own table", COLOURS_OWN},
-};
-
-struct Request {
-    const char* positional[4];   // the command, run's COMMAND, and up to two file names
-    int positionalCount;
-    LoadFormat from;             // LOAD_NONE: detected
-    int toGiven;
-    SaveFormat to;               // when toGiven; else from OUT's extension
-    int rawGiven;
-    int32_t raw[4];              // header, pixels, lines, bands
-};
-
-bool sameIgnoringCase(const char* a, const char* b) {
-    for (; *a && *b; a++, b++)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
-}
-
-// 0 with the code of name, 1 when the table has no such name.
-template <typename Code, size_t N>
-int lookUp(const Named<Code> (&table)[N], const char* name, Code* code) {
-    for (const Named<Code>& n : table) {
-        if (!sameIgnoringCase(n.name, name)) continue;
-        *code = n.code;
-        return 0;
-    }
-    return 1;
-}
-
-template <typename Code, size_t N>
-const char* titleOf(const Named<Code> (&table)[N], Code code) {
-    for (const Named<Code>& n : table)
-        if (n.code == code) return n.name;
-    return "unknown";
-}
 
 int usageError(const char* what, const char* detail) {
     std::fprintf(stderr, "velk-batch: %s%s\n%s%s", what, detail, USAGE, RUN_USAGE);
     return EXIT_USAGE;
 }
 
-// "HEADER,PIXELS,LINES,BANDS": four decimal numbers of at most 9 digits.
+// "HEADER,PIXELS,LINES,BANDS": four decimal numbers of at most 9 digits,
+// each perhaps negative (which the reader then refuses as too small).
 int parseRaw(const char* text, int32_t* values) {
     for (int i = 0; i < 4; i++) {
+        const int negative = *text == '-';
+        text += negative;
         int digits = 0;
         int32_t v = 0;
         for (; *text >= '0' && *text <= '9' && digits < 10; text++, digits++) v = v * 10 + (*text - '0');
         if (digits == 0 || digits > 9 || *text != (i == 3 ? '\0' : ',')) return 1;
-        values[i] = v;
+        values[i] = negative ? -v : v;
         if (i < 3) text++;
     }
     return 0;
 }
 
-// One option at argv[*i] (value inline after '=' or in the next argument).
+int parseJobs(const char* text, int* jobs) {
+    char* end = nullptr;
+    long n = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || n < 1 || n > MAX_JOBS) return 1;
+    *jobs = static_cast<int>(n);
+    return 0;
+}
+
+int setOption(OptionCode code, const char* value, Request* r) {
+    if (code == OPTION_FROM && lookUp(FROM_NAMES, value, &r->from) != 0) return usageError("unknown input format ", value);
+    if (code == OPTION_TO && lookUp(TO_NAMES, value, &r->to) != 0) return usageError("unknown output format ", value);
+    if (code == OPTION_RAW && parseRaw(value, r->raw) != 0)
+        return usageError("--raw wants HEADER,PIXELS,LINES,BANDS, not ", value);
+    if (code == OPTION_JOBS && parseJobs(value, &r->jobs) != 0) return usageError("-j wants a number of workers, not ", value);
+    r->toGiven |= code == OPTION_TO;
+    r->rawGiven |= code == OPTION_RAW;
+    r->strict |= code == OPTION_STRICT;
+    if (code == OPTION_OUT_DIR) r->outDirectory = value;
+    return 0;
+}
+
+// One option at argv[*i] (its value inline after '=', or for -j after the
+// letter, or in the next argument).
 int parseOption(int argc, char** argv, int* i, Request* r) {
-    std::string option = argv[*i];
-    std::string value;
-    size_t equals = option.find('=');
-    if (equals != std::string::npos) {
-        value = option.substr(equals + 1);
-        option.resize(equals);
-    } else if (option == "--from" || option == "--to" || option == "--raw") {
-        if (*i + 1 >= argc) return usageError("missing value after ", option.c_str());
-        value = argv[++*i];
+    const char* arg = argv[*i];
+    const bool shortJobs = arg[1] == 'j' && arg[2] != '\0';
+    const char* equals = std::strchr(arg, '=');
+    const size_t length = shortJobs ? 2 : equals != nullptr ? static_cast<size_t>(equals - arg) : std::strlen(arg);
+    for (const OptionName& o : OPTIONS) {
+        if (std::strlen(o.name) != length || std::strncmp(arg, o.name, length) != 0) continue;
+        if (!o.takesValue) return equals == nullptr ? setOption(o.code, "", r) : usageError("no value goes with ", o.name);
+        if (shortJobs) return setOption(o.code, arg + 2, r);
+        if (equals != nullptr) return setOption(o.code, equals + 1, r);
+        if (*i + 1 >= argc) return usageError("missing value after ", o.name);
+        return setOption(o.code, argv[++*i], r);
     }
-    if (option == "--from") {
-        if (lookUp(FROM_NAMES, value.c_str(), &r->from) != 0) return usageError("unknown input format ", value.c_str());
-    } else if (option == "--to") {
-        if (lookUp(TO_NAMES, value.c_str(), &r->to) != 0) return usageError("unknown output format ", value.c_str());
-        r->toGiven = 1;
-    } else if (option == "--raw") {
-        if (parseRaw(value.c_str(), r->raw) != 0) return usageError("--raw wants HEADER,PIXELS,LINES,BANDS, not ", value.c_str());
-        r->rawGiven = 1;
-    } else {
-        return usageError("unknown option ", argv[*i]);
+    return usageError("unknown option ", arg);
+}
+
+// Options are taken out; the names that remain are moved to the front of
+// argv in their order, the command first.
+int parseArguments(int argc, char** argv, Request* r, int* positionals) {
+    *positionals = 0;
+    for (int i = 1; i < argc; i++) {
+        if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            int status = std::strncmp(argv[i], "--", 2) == 0 ? takeRunOption(argc, argv, &i) : 0;
+            if (status == 1) continue;
+            if (status == 0) status = parseOption(argc, argv, &i, r);
+            if (status != 0) return status;
+        } else {
+            argv[1 + (*positionals)++] = argv[i];
+        }
     }
     return 0;
 }
 
-int parseArguments(int argc, char** argv, Request* r) {
-    for (int i = 1; i < argc; i++) {
-        if (std::strncmp(argv[i], "--", 2) == 0 && argv[i][2] != '\0') {
-            int status = takeRunOption(argc, argv, &i);
-            if (status == 1) continue;
-            if (status == 0) status = parseOption(argc, argv, &i, r);
-            if (status != 0) return status;
-        } else if (r->positionalCount < 4) {
-            r->positional[r->positionalCount++] = argv[i];
-        } else {
-            return usageError("too many names: ", argv[i]);
-        }
+int countOf(const Request& r, const char* name) {
+    int n = 0;
+    for (int i = 0; i < r.nameCount; i++) n += std::strcmp(r.names[i], name) == 0;
+    return n;
+}
+
+// Two inputs of the same name would write one file in DIR.
+int checkDistinctOutputs(const Request& r) {
+    std::vector<std::string> outputs;
+    for (int i = 0; i < r.nameCount; i++) outputs.push_back(outputPath(r, r.names[i]));
+    std::sort(outputs.begin(), outputs.end());
+    auto twice = std::adjacent_find(outputs.begin(), outputs.end());
+    return twice == outputs.end() ? 0 : usageError("two inputs would both be written to ", twice->c_str());
+}
+
+int checkFiles(const Request& r) {
+    if (r.command == BATCH_INFO) {
+        if (r.nameCount == 0) return usageError("info takes FILE...", "");
+        if (r.toGiven || r.outDirectory != nullptr) return usageError("info takes no --to or --out-dir", "");
+    } else if (r.outDirectory == nullptr) {
+        if (r.nameCount != 2) return usageError(r.command == BATCH_RUN ? "run takes COMMAND, IN and OUT" : "convert takes IN and OUT",
+                                                ", or IN... with --out-dir DIR");
+        if (std::strcmp(r.names[1], STANDARD_STREAM) == 0 && !r.toGiven) return usageError("standard output as OUT wants --to", "");
+    } else {
+        if (r.nameCount == 0) return usageError("--out-dir wants IN...", "");
+        if (r.command == BATCH_CONVERT && !r.toGiven) return usageError("convert with --out-dir wants --to", "");
+        if (countOf(r, STANDARD_STREAM) != 0) return usageError("standard input goes with IN OUT, not --out-dir", "");
+        if (checkDistinctOutputs(r) != 0) return EXIT_USAGE;
     }
-    if (r->positionalCount == 0) return usageError("no command", "");
-    const char* command = r->positional[0];
-    int wanted = std::strcmp(command, "info") == 0 ? 2 : std::strcmp(command, "convert") == 0 ? 3 : 0;
-    if (std::strcmp(command, "run") == 0) wanted = 4;
-    if (wanted == 0) return usageError("unknown command ", command);
-    if (r->positionalCount != wanted)
-        return usageError(wanted == 2 ? "info takes one FILE" : wanted == 3 ? "convert takes IN and OUT" : "run takes COMMAND, IN and OUT", "");
-    if (wanted == 4 && checkRunCommand(r->positional[1]) != 0) return EXIT_USAGE;
-    if (wanted != 4 && runOptionGiven()) return usageError("options of run given to ", command);
-    if (r->rawGiven && r->from == LOAD_NONE) r->from = LOAD_RAW;
-    if (r->rawGiven != (r->from == LOAD_RAW)) return usageError("--raw and --from raw go together", "");
-    if (wanted == 2 && r->toGiven) return usageError("info takes no --to", "");
+    if (countOf(r, STANDARD_STREAM) > 1 + (r.command != BATCH_INFO)) return usageError("standard input given twice", "");
     return 0;
+}
+
+// The command, the files and the options fit together; 0 or EXIT_USAGE.
+int checkRequest(int positionals, char** argv, Request* r) {
+    if (positionals == 0) return usageError("no command", "");
+    const CommandName* command = nullptr;
+    for (const CommandName& c : COMMANDS)
+        if (std::strcmp(c.name, argv[1]) == 0) command = &c;
+    if (command == nullptr) return usageError("unknown command ", argv[1]);
+    r->command = command->command;
+    const int isRun = r->command == BATCH_RUN;
+    if (isRun && positionals < 2) return usageError("run takes COMMAND", "");
+    if (isRun && checkRunCommand(argv[2]) != 0) return EXIT_USAGE;
+    if (!isRun && runOptionGiven()) return usageError("options of run given to ", argv[1]);
+    r->names = argv + 2 + isRun;
+    r->nameCount = positionals - 1 - isRun;
+    if (r->rawGiven && r->from == LOAD_NONE) r->from = LOAD_RAW;
+    if (r->rawGiven && r->from != LOAD_RAW) return usageError("--raw and --from raw go together", "");
+    if (!r->rawGiven) std::copy_n(IMPORT_DEFAULTS, 4, r->raw);
+    return checkFiles(*r);
 }
 
 // OUT's format: --to, else its extension; 1 when neither gives one.
 int outputFormat(const Request& r, SaveFormat* format) {
     *format = r.to;
     if (r.toGiven) return 0;
-    const char* out = r.positional[r.positionalCount - 1];
+    const char* out = r.names[1];
     const char* dot = std::strrchr(out, '.');
     const char* slash = std::strrchr(out, '/');
     if (dot == nullptr || (slash != nullptr && dot < slash)) return 1;
     return lookUp(EXTENSIONS, dot, format);
 }
 
-// The system's line for a status, and for input that is no regular file the
-// reason, which the message alone does not give.
-int reportFailure(CodecStatus status, const char* input) {
-    std::fprintf(stderr, "%s\n", codecMessage(status));
-    if (input != nullptr && platformPathExists(input)) {
-        int64_t length = 0;
-        std::FILE* file = platformOpenRegularFile(input, &length);
-        if (file == nullptr) std::fprintf(stderr, "velk-batch: %s: not a regular file\n", input);
-        else std::fclose(file);
-    }
+// A missing DIR is said once, not once a file.
+int checkOutDirectory(const char* directory) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(directory, ec)) return 0;
+    std::string reason = ec ? ec.message() : "Not a directory";
+    std::fprintf(stderr, "ERROR... could not create file.\nvelk-batch: %s: %s\n", directory, reason.c_str());
     return 1;
 }
 
-void titleFromPath(const char* path, char* title) {
-    const char* slash = std::strrchr(path, '/');
-    std::snprintf(title, sizeof(ImageWindow::title), "%s", slash ? slash + 1 : path);
-}
-
-// Reads the file into the free slot's image window.
-CodecStatus loadInput(const Request& r, const char* path, int32_t slot, LoadFormat* format) {
-    ImageWindow& w = windowRecord[slot];
-    w = ImageWindow{};
-    titleFromPath(path, w.title);
-    *format = r.from == LOAD_NONE ? detectFormat(path) : r.from;
-    if (*format == LOAD_NONE) return CODEC_DETECTION_FAILED;
-    if (*format == LOAD_RAW) {
-        w.bitsPerSample = 8;
-        w.pixelsPerLine = r.raw[1];
-        w.lineCount = r.raw[2];
-        w.bandCount = r.raw[3];
-        w.colourKind = COLOURS_GREY;
-        makeGreyRamp(w.colours);
-    }
-    CodecStatus status = loadImage(path, &w, *format, r.raw[0]);
-    if (status != CODEC_OK) return status;
-    windowKind[slot] = KIND_IMAGE;
-    bringSlotToFront(slot);
-    return CODEC_OK;
-}
-
-void printInfo(const ImageWindow& w, LoadFormat format) {
-    std::printf("format: %s\n", titleOf(FORMAT_TITLES, format));
-    std::printf("size: %d x %d\n", w.pixelsPerLine, w.lineCount);
-    std::printf("bands: %d\n", w.bandCount);
-    std::printf("bits per sample: %d\n", w.bitsPerSample);
-    std::printf("colour kind: %d (%s)\n", w.colourKind, titleOf(COLOUR_KINDS, int{w.colourKind}));
-}
-
 int run(const Request& r, SaveFormat to) {
-    int32_t slot = 0;
-    LoadFormat format = LOAD_NONE;
-    if (findFreeWindowSlot(&slot) != 0) {
-        std::fputs("ERROR... cannot open any more windows.\n", stderr);
-        return 1;
+    if (r.command == BATCH_INFO) {
+        int failed = 0;
+        for (int i = 0; i < r.nameCount; i++) failed |= describeFile(r, r.names[i]);
+        return failed;
     }
-    const int isRun = r.positionalCount == 4;
-    const char* input = r.positional[isRun ? 2 : 1];
-    CodecStatus status = loadInput(r, input, slot, &format);
-    if (status != CODEC_OK) return reportFailure(status, input);
-    if (isRun && runImageCommand(slot) != 0) return 1;
-    if (r.positionalCount == 2) {
-        printInfo(windowRecord[slot], format);
-        return 0;
-    }
-    status = saveImageFile(r.positional[r.positionalCount - 1], &windowRecord[slot], to);
-    return status == CODEC_OK ? 0 : reportFailure(status, nullptr);
+    if (r.outDirectory == nullptr) return convertFile(r, r.names[0], r.names[1], to);
+    return checkOutDirectory(r.outDirectory) != 0 ? 1 : convertEach(r);
 }
 
 }  // namespace
@@ -256,12 +234,18 @@ int main(int argc, char** argv) {
         std::fputs(RUN_USAGE, stdout);
         return 0;
     }
-    Request request{{nullptr, nullptr, nullptr, nullptr}, 0, LOAD_NONE, 0, SAVE_VELK, 0, {0, 0, 0, 0}};
-    int status = parseArguments(argc, argv, &request);
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("velk-batch " VELK_VERSION);
+        return 0;
+    }
+    Request request{BATCH_INFO, nullptr, 0, nullptr, 0, 0, LOAD_NONE, 0, SAVE_VELK, 0, {0, 0, 0, 0}};
+    int positionals = 0;
+    int status = parseArguments(argc, argv, &request, &positionals);
+    if (status == 0) status = checkRequest(positionals, argv, &request);
     if (status != 0) return status;
     SaveFormat to = SAVE_VELK;
-    if (request.positionalCount >= 3 && outputFormat(request, &to) != 0)
-        return usageError("no output format for ", request.positional[request.positionalCount - 1]);
+    if (request.command != BATCH_INFO && request.outDirectory == nullptr && outputFormat(request, &to) != 0)
+        return usageError("no output format for ", request.names[1]);
     if (openProgramState(measureExtendedMemory()) != 0) {
         std::fputs("ERROR... memory allocation failure.\n", stderr);
         return 1;

@@ -15,6 +15,7 @@
 
 const char* const RUN_USAGE =
     "       velk-batch run COMMAND [options] IN OUT    (IN read as convert reads it, OUT written as it writes)\n"
+    "       velk-batch run COMMAND [options] IN... --out-dir DIR [--to FORMAT] [-j N]   (each its own format without --to)\n"
     "         scale     [--method nearest|bilinear] [--h F] [--v F]   F as typed in the dialog; --v defaults to --h\n"
     "         rotate    --mode rotate90|hflip|vflip|transpose\n"
     "         stretch, equalize\n"

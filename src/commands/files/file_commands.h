@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 
+// What Import's fields hold when its dialog opens: header length, pixels
+// per line, lines, bands.
+constexpr int32_t IMPORT_DEFAULTS[4] = {512, 640, 480, 1};
+
 int openImageCommand();
 int importRawCommand();
 int newImageCommand();

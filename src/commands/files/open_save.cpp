@@ -131,8 +131,8 @@ int confirmOverwrite() {
 
 // Writes the current window; an existing file is replaced only after OK, and
 // only once the new one is whole (saveImageFile writes beside it first). A
-// file the program may not read is still asked about: the rename would
-// replace it all the same.
+// file the program may not read is still asked about: it may be written all
+// the same, and one the user may not write is refused after the question.
 int saveImage(const std::string& path, SaveFormat format) {
     if (platformPathExists(path) && confirmOverwrite() == 0) return 0;
     hideCursor();

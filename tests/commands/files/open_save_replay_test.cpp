@@ -1,6 +1,7 @@
 // Open, Save and Import in whole runs: detection by signature, the five save
-// forms read back by the program and by peers, the overwrite question, the
-// names Save refuses, and Import's refusals.
+// forms read back by the program and by peers, the overwrite question, saves
+// through links and to read-only files, the names Save refuses, and
+// Import's refusals.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -215,6 +216,37 @@ TEST(SaveReplay, OverwriteAsksAndCancelKeepsTheFile) {
     again.click(QUESTION_OK_X, QUESTION_Y);
     ASSERT_EQ(replayOnDrive(a.string(), again).status, 0);
     EXPECT_EQ(pillowSamples((a / "OUT.GIF").string()), sampleImage());
+}
+
+// Save writes through a link to the file it ends at, the link left a link;
+// a read-only file is refused after the question, and stays as it was.
+TEST(SaveReplay, ALinkIsWrittenThroughAndAReadOnlyFileRefused) {
+    std::string base = makeTestDirectory("through");
+    fs::path a = fs::path(base) / "A", b = fs::path(base) / "B";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    writeSourceTiff(base + "/SOURCE.TIF");
+    fs::copy_file(base + "/SOURCE.TIF", a / "SOURCE.TIF");
+    std::vector<uint8_t> kept = {'k', 'e', 'e', 'p'};
+    writeFile((b / "REAL.GIF").string(), kept);
+    fs::create_symlink("../B/REAL.GIF", a / "OUT.GIF");
+    writeFile((a / "RO.GIF").string(), kept);
+    fs::permissions(a / "RO.GIF", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::vector<std::string> files, dirs;
+    chooserListing(a.string(), a.string(), &files, &dirs);
+
+    Script s;
+    openFile(s, indexOf(files, "SOURCE.TIF"));
+    saveAs(s, 2, "OUT");
+    s.click(QUESTION_OK_X, QUESTION_Y);
+    saveAs(s, 2, "RO");
+    s.click(QUESTION_OK_X, QUESTION_Y).screen(base + "/refused.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y);
+    ASSERT_EQ(replayOnDrive(a.string(), s).status, 0);
+    EXPECT_TRUE(fs::is_symlink(a / "OUT.GIF"));
+    EXPECT_EQ(pillowSamples((b / "REAL.GIF").string()), sampleImage());
+    EXPECT_NE(messageShown(readScreen(base + "/refused.scr"), "ERROR... could not write file."), "");
+    EXPECT_EQ(readFile((a / "RO.GIF").string()), kept);
+    EXPECT_EQ(names(a), (std::set<std::string>{"SOURCE.TIF", "OUT.GIF", "RO.GIF"}));
 }
 
 TEST(SaveReplay, BadNamesAreRefusedBeforeWriting) {

@@ -25,9 +25,11 @@ struct RunTest : testing::Test {
         return status;
     }
     int shell(const std::string& command) { return runCommand("cd " + dir + " && " + command + " 2>/dev/null"); }
+    // "W x H" from info's "FILE: FORMAT W x H, ..." line.
     std::string info(const std::string& file) {
         batch("info " + file);
-        return out.substr(out.find("size: "), out.find('\n', out.find("size: ")) - out.find("size: "));
+        const size_t start = out.find(' ', out.find(": ") + 2) + 1;
+        return out.substr(start, out.find(',') - start);
     }
 };
 
@@ -69,10 +71,10 @@ TEST_F(RunTest, ScaleSizesComeFromTheTypedFactors) {
         const char* size;
     };
     const Case cases[] = {
-        {"--h 0.9", "size: 450 x 360"},
-        {"--h=2 --v=.5 --method bilinear", "size: 1000 x 200"},
-        {"--v 0.3", "size: 500 x 120"},   // --h stays 1.0
-        {"", "size: 500 x 400"},          // both 1.000: the image as it was
+        {"--h 0.9", "450 x 360"},
+        {"--h=2 --v=.5 --method bilinear", "1000 x 200"},
+        {"--v 0.3", "500 x 120"},   // --h stays 1.0
+        {"", "500 x 400"},          // both 1.000: the image as it was
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -91,9 +93,9 @@ TEST_F(RunTest, TheCommandsMessagesFailWithoutWritingOut) {
         const char* said;
     };
     const Case cases[] = {
-        {"--h 2.6", "ERROR... image size too large.\n"},
-        {"--h 0.2", "ERROR... image size too small.\n"},
-        {"--h 1 --v .47", "ERROR... image size too small.\n"},
+        {"--h 2.6", "ERROR... image size too large.\nvelk-batch: in.img\n"},
+        {"--h 0.2", "ERROR... image size too small.\nvelk-batch: in.img\n"},
+        {"--h 1 --v .47", "ERROR... image size too small.\nvelk-batch: in.img\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -119,7 +121,7 @@ TEST_F(RunTest, UsageErrorsExitTwo) {
         {"run scale --h", "velk-batch: missing value after --h"},
         {"run equalize --mode hflip in.img out.img", "velk-batch: --mode is not an option of that command"},
         {"run stretch --size 3 in.img out.img", "velk-batch: unknown option --size"},
-        {"run stretch in.img", "velk-batch: run takes COMMAND, IN and OUT"},
+        {"run stretch in.img", "velk-batch: run takes COMMAND, IN and OUT, or IN... with --out-dir DIR"},
         {"convert in.img out.img --h 2", "velk-batch: options of run given to convert"},
     };
     for (const Case& c : cases) {

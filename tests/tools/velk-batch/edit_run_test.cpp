@@ -55,7 +55,7 @@ TEST_F(EditRunTest, GreyIsTheMeanOfEachPixelsColourAsPillowReadsIt) {
     // A raw image is grey from the start: refused, nothing written.
     writeFile(at("in.img"), Bytes(100, 9));
     EXPECT_EQ(batch("run grey in.img refused.img --raw 0,10,10,1"), 1);
-    EXPECT_EQ(err, "ERROR... no image to convert or image already converted.\n");
+    EXPECT_EQ(err, "ERROR... no image to convert or image already converted.\nvelk-batch: in.img\n");
     EXPECT_TRUE(readFile(at("refused.img")).empty());
 }
 

@@ -6,6 +6,7 @@
 //                      [--raw HEADER,PIXELS,LINES,BANDS]
 //                      [--to velk|velk-compressed|gif|tiff|raw]
 //   velk-batch run COMMAND [options] IN OUT      (run_command.cpp)
+//   velk-batch run print [--printer FILE] [--preview PICTURE] IN
 //
 // Options may stand anywhere. The system's messages are lines on standard
 // error; exit 0 on success, 1 on failure, 2 on a usage error.
@@ -152,23 +153,31 @@ int parseArguments(int argc, char** argv, Request* r) {
     if (r->positionalCount == 0) return usageError("no command", "");
     const char* command = r->positional[0];
     int wanted = std::strcmp(command, "info") == 0 ? 2 : std::strcmp(command, "convert") == 0 ? 3 : 0;
-    if (std::strcmp(command, "run") == 0) wanted = 4;
+    const int isRun = std::strcmp(command, "run") == 0;
+    if (isRun) wanted = 2 + runFileNames(r->positionalCount > 1 ? r->positional[1] : "");
     if (wanted == 0) return usageError("unknown command ", command);
     if (r->positionalCount != wanted)
-        return usageError(wanted == 2 ? "info takes one FILE" : wanted == 3 ? "convert takes IN and OUT" : "run takes COMMAND, IN and OUT", "");
-    if (wanted == 4 && checkRunCommand(r->positional[1]) != 0) return EXIT_USAGE;
-    if (wanted != 4 && runOptionGiven()) return usageError("options of run given to ", command);
+        return usageError(wanted == 2 ? "info takes one FILE" : !isRun ? "convert takes IN and OUT"
+                          : wanted == 3 ? "run print takes IN alone" : "run takes COMMAND, IN and OUT", "");
+    if (isRun && checkRunCommand(r->positional[1]) != 0) return EXIT_USAGE;
+    if (!isRun && runOptionGiven()) return usageError("options of run given to ", command);
     if (r->rawGiven && r->from == LOAD_NONE) r->from = LOAD_RAW;
     if (r->rawGiven != (r->from == LOAD_RAW)) return usageError("--raw and --from raw go together", "");
     if (wanted == 2 && r->toGiven) return usageError("info takes no --to", "");
     return 0;
 }
 
+// The file written at the end: OUT, or the run command's own; nullptr for none.
+const char* outputName(const Request& r) {
+    if (std::strcmp(r.positional[0], "run") == 0 && runOwnOutput() != nullptr)
+        return *runOwnOutput() != '\0' ? runOwnOutput() : nullptr;
+    return r.positionalCount >= 3 ? r.positional[r.positionalCount - 1] : nullptr;
+}
+
 // OUT's format: --to, else its extension; 1 when neither gives one.
-int outputFormat(const Request& r, SaveFormat* format) {
+int outputFormat(const Request& r, const char* out, SaveFormat* format) {
     *format = r.to;
     if (r.toGiven) return 0;
-    const char* out = r.positional[r.positionalCount - 1];
     const char* dot = std::strrchr(out, '.');
     const char* slash = std::strrchr(out, '/');
     if (dot == nullptr || (slash != nullptr && dot < slash)) return 1;
@@ -230,7 +239,7 @@ int run(const Request& r, SaveFormat to) {
         std::fputs("ERROR... cannot open any more windows.\n", stderr);
         return 1;
     }
-    const int isRun = r.positionalCount == 4;
+    const int isRun = std::strcmp(r.positional[0], "run") == 0;
     const char* input = r.positional[isRun ? 2 : 1];
     CodecStatus status = loadInput(r, input, slot, &format);
     if (status != CODEC_OK) return reportFailure(status, input);
@@ -239,7 +248,8 @@ int run(const Request& r, SaveFormat to) {
         printInfo(windowRecord[slot], format);
         return 0;
     }
-    status = saveImageFile(r.positional[r.positionalCount - 1], &windowRecord[slot], to);
+    if (outputName(r) == nullptr) return 0;
+    status = saveImageFile(outputName(r), &windowRecord[slot], to);
     return status == CODEC_OK ? 0 : reportFailure(status, nullptr);
 }
 
@@ -260,8 +270,8 @@ int main(int argc, char** argv) {
     int status = parseArguments(argc, argv, &request);
     if (status != 0) return status;
     SaveFormat to = SAVE_VELK;
-    if (request.positionalCount >= 3 && outputFormat(request, &to) != 0)
-        return usageError("no output format for ", request.positional[request.positionalCount - 1]);
+    const char* out = outputName(request);
+    if (out != nullptr && outputFormat(request, out, &to) != 0) return usageError("no output format for ", out);
     if (openProgramState(measureExtendedMemory()) != 0) {
         std::fputs("ERROR... memory allocation failure.\n", stderr);
         return 1;

@@ -1,11 +1,12 @@
-// The ESC/P stream of band 0 and its preview. The reference below is the
-// printing loop written out plainly, row by row over the whole band; the
-// C library's generator starts from srand(1), as an unseeded one does.
+// The ESC/P stream of band 0 and its preview, against the plain loop of
+// print_reference.h; the C library's generator starts from srand(1), as an
+// unseeded one does.
 #include <cstdlib>
 
 #include "kernel_fixture.h"
 #include "kernels/plot_image.h"
 #include "kernels/print_stream.h"
+#include "print_reference.h"
 
 namespace {
 
@@ -13,35 +14,6 @@ constexpr size_t PASS_BYTES = PRINT_PIECE_BYTES;
 const Bytes START = {0x1b, 0x40, 0x0d, 0x1b, 0x41, 0x08};
 const Bytes PASS_HEAD = {0x1b, 0x2a, 0x03, 0x80, 0x07};
 const Bytes END = {0x0d, 0x0c};
-
-Bytes referenceStream(int32_t pixels, int32_t lines, const Bytes& band) {
-    Bytes out = START;
-    Bytes pass(PRINT_COLUMNS, 0);
-    const auto send = [&] {
-        out.insert(out.end(), PASS_HEAD.begin(), PASS_HEAD.end());
-        out.insert(out.end(), pass.begin(), pass.end());
-        out.push_back(0x0a);
-    };
-    int mask = 0x80;
-    int64_t rows = 0, line = 0, current = 0;
-    do {
-        for (int64_t c = 0; c < PRINT_COLUMNS; c++) {
-            if (mask == 0x80) pass[c] = 0;
-            const int s = band[current * pixels + pixels * c / PRINT_COLUMNS];
-            if (std::rand() % 255 + 1 > s) pass[c] = static_cast<uint8_t>(pass[c] + mask);
-        }
-        mask >>= 1;
-        if (++rows % 8 == 0) {
-            mask = 0x80;
-            send();
-        }
-        line = rows * pixels / 576;
-        if (line != current && line < lines) current = line;
-    } while (line < lines);
-    if (rows % 8 != 0) send();
-    out.insert(out.end(), END.begin(), END.end());
-    return out;
-}
 
 Bytes streamOf(const ImageWindow* image) {
     PrintStream s;
@@ -72,8 +44,8 @@ TEST_F(PrintStreamTest, StreamIsTheReferenceLoopsAndContinuesTheGeneratorsSequen
         const Bytes band = noise(shape.pixels, shape.lines, 1, 7);
         const int32_t slot = image(shape.pixels, shape.lines, 1, band);
         std::srand(1);
-        const Bytes first = referenceStream(shape.pixels, shape.lines, band);
-        const Bytes second = referenceStream(shape.pixels, shape.lines, band);
+        const Bytes first = referencePrintStream(shape.pixels, shape.lines, band);
+        const Bytes second = referencePrintStream(shape.pixels, shape.lines, band);
         std::srand(1);
         const Bytes made = streamOf(&record(slot));
         ASSERT_EQ(made.size(), START.size() + END.size() + shape.passes * PASS_BYTES);

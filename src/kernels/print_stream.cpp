@@ -70,6 +70,10 @@ int64_t printPasses(int32_t pixels, int32_t lines) {
     return (printDotRows(pixels, lines) + PRINT_PASS_ROWS - 1) / PRINT_PASS_ROWS;
 }
 
+int64_t printStreamBytes(int32_t pixels, int32_t lines) {
+    return int64_t{sizeof START} + printPasses(pixels, lines) * PRINT_PIECE_BYTES + int64_t{sizeof END};
+}
+
 int beginPrintStream(const ImageWindow* image, PrintStream* s) {
     *s = PrintStream{image, nullptr, 0, 0, STAGE_START};
     const int64_t band = int64_t{image->pixelsPerLine} * image->lineCount;

@@ -33,6 +33,8 @@ struct PrintStream {
 // x 576, and r / 8 rounded up; 0 when the record holds no image.
 int64_t printDotRows(int32_t pixels, int32_t lines);
 int64_t printPasses(int32_t pixels, int32_t lines);
+// The bytes of the whole stream.
+int64_t printStreamBytes(int32_t pixels, int32_t lines);
 
 // 0 ready for the first piece; 1 when the record has no whole band 0 or its
 // line cannot be held (nothing is then left to end).

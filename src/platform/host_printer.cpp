@@ -35,8 +35,10 @@ struct SpoolerWait {
 };
 SpoolerWait spoolerWait{nullptr, 0};
 
+// Once given up, for good: libcups retries a request that timed out.
 int keepWaiting(http_t*, void* data) {
     auto* w = static_cast<SpoolerWait*>(data);
+    if (w->gaveUp) return 0;
     if (w->wait == nullptr || w->wait()) return 1;
     w->gaveUp = 1;
     return 0;
@@ -88,9 +90,30 @@ int defaultDestination(http_t* http, char* name) {
     return chosen != nullptr;
 }
 
+// The job's one document, raw, announced with its length: a connection that
+// ends short of it (a print given up) leaves the server a document that is
+// not whole, which it never prints.
+int startDocument(PrinterOutput* out, http_t* http, int64_t length) {
+    char uri[HTTP_MAX_URI], resource[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s", out->name);
+    std::snprintf(resource, sizeof resource, "/printers/%s", out->name);
+    ipp_t* request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", out->job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, "image");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_RAW);
+    ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    // The body's length: the request's attributes, then the document.
+    const size_t body = ippLength(request) + static_cast<size_t>(length);
+    const http_status_t status = cupsSendRequest(http, request, resource, body);
+    ippDelete(request);
+    return status == HTTP_STATUS_CONTINUE ? PRINTER_OK : spoolerFailed(out);
+}
+
 // One raw job on the default destination, its document open for the bytes;
 // with no server or no default destination, a new file instead.
-int openSpooler(PrinterOutput* out) {
+int openSpooler(PrinterOutput* out, int64_t length) {
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, CONNECT_MS, nullptr);
     if (http == nullptr) return openNewFile(out);
     httpSetTimeout(http, SPOOLER_POLL_SECONDS, keepWaiting, &spoolerWait);
@@ -104,9 +127,7 @@ int openSpooler(PrinterOutput* out) {
     }
     out->job = cupsCreateJob(http, out->name, "VELK image", 0, nullptr);
     if (out->job == 0) return spoolerFailed(out);
-    if (cupsStartDocument(http, out->name, out->job, "image", CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE)
-        return spoolerFailed(out);
-    return PRINTER_OK;
+    return startDocument(out, http, length);
 }
 
 int writeDevice(PrinterOutput* out, const uint8_t* bytes, int32_t count, PrinterWait wait) {
@@ -151,26 +172,25 @@ void platformSetPrinter(const std::string& path, int replace) { setting = Printe
 
 std::string platformPrinterPath() { return setting.path; }
 
-int platformOpenPrinter(PrinterOutput* out, PrinterWait wait) {
+int platformOpenPrinter(PrinterOutput* out, int64_t length, PrinterWait wait) {
     *out = PrinterOutput{PRINTER_DEVICE, -1, nullptr, 0, "", ""};
     spoolerWait = SpoolerWait{wait, 0};
-    return setting.path.empty() ? openSpooler(out) : openDevice(out);
+    return setting.path.empty() ? openSpooler(out, length) : openDevice(out);
 }
 
 int platformPrinterWrite(PrinterOutput* out, const uint8_t* bytes, int32_t count, PrinterWait wait) {
+    spoolerWait.wait = wait;
     if (out->kind != PRINTER_SPOOLER) return writeDevice(out, bytes, count, wait);
-    spoolerWait = SpoolerWait{wait, 0};
+    // A write the user gave up on may still be reported as taken.
     if (cupsWriteRequestData(static_cast<http_t*>(out->connection), reinterpret_cast<const char*>(bytes),
-                             static_cast<size_t>(count)) != HTTP_STATUS_CONTINUE)
+                             static_cast<size_t>(count)) != HTTP_STATUS_CONTINUE || spoolerWait.gaveUp)
         return spoolerFailed(out);
     return PRINTER_OK;
 }
 
 int platformClosePrinter(PrinterOutput* out, int complete, PrinterWait wait) {
-    if (out->connection != nullptr) {
-        spoolerWait = SpoolerWait{wait, 0};
-        return closeSpooler(out, complete);
-    }
+    spoolerWait.wait = wait;
+    if (out->connection != nullptr) return closeSpooler(out, complete && !spoolerWait.gaveUp);
     if (out->fd < 0) return PRINTER_OK;
     const int closed = close(out->fd);
     out->fd = -1;

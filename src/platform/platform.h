@@ -92,12 +92,13 @@ struct PrinterOutput {
 // 0 to give up.
 using PrinterWait = int (*)();
 
-// Each returns a PrinterStatus. Open: the destination ready for the bytes.
-// Write: all count bytes taken. Close with complete 1 ends the job (the
+// Each returns a PrinterStatus. Open: the destination ready for length
+// bytes (a spooler's job is announced with it). Write: all count bytes
+// taken; once given up, a print stays given up. Close with complete 1 ends the job (the
 // spooler then answers whether it took it); with 0 it is given up (the
 // spooler's job cancelled). A failed or given-up open or write leaves the
 // output to be closed all the same.
-int platformOpenPrinter(PrinterOutput* out, PrinterWait wait);
+int platformOpenPrinter(PrinterOutput* out, int64_t length, PrinterWait wait);
 int platformPrinterWrite(PrinterOutput* out, const uint8_t* bytes, int32_t count, PrinterWait wait);
 int platformClosePrinter(PrinterOutput* out, int complete, PrinterWait wait);
 

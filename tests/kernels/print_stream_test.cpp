@@ -52,6 +52,7 @@ TEST_F(PrintStreamTest, StreamIsTheReferenceLoopsAndContinuesTheGeneratorsSequen
         EXPECT_TRUE(made == first);
         EXPECT_TRUE(streamOf(&record(slot)) == second);
         EXPECT_EQ(printPasses(shape.pixels, shape.lines), shape.passes);
+        EXPECT_EQ(printStreamBytes(shape.pixels, shape.lines), static_cast<int64_t>(made.size()));
         closeWindowSlot(slot);
     }
 }

@@ -101,7 +101,7 @@ int printImage(const ImageWindow* image, PrinterOutput* out) {
     flushKeyboard();
     hideCursor();
     kernelProgressBegin("Printing image");
-    int status = platformOpenPrinter(out, waitOnPrinter);
+    int status = platformOpenPrinter(out, printStreamBytes(image->pixelsPerLine, image->lineCount), waitOnPrinter);
     if (status == PRINTER_OK) status = sendStream(image, &stream, out);
     const int closed = platformClosePrinter(out, status == PRINTER_OK, waitOnPrinter);
     if (status == PRINTER_OK) status = closed;

@@ -136,8 +136,20 @@ int PrivateCups::waitUntilListening() {
     return 1;
 }
 
+bool PrivateCups::receiving() const {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir + "/spool", ec))
+        if (e.path().filename().string().size() == 8 && e.is_regular_file(ec) && e.file_size(ec) > 0) return true;
+    return false;
+}
+
+void PrivateCups::pause(bool stopped) const {
+    if (pid > 0) kill(pid, stopped ? SIGSTOP : SIGCONT);
+}
+
 PrivateCups::~PrivateCups() {
     if (pid <= 0) return;
+    kill(pid, SIGCONT);
     kill(pid, SIGTERM);
     int status = 0;
     for (int waited = 0; waited < STOP_MS; waited += 20) {

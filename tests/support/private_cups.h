@@ -24,8 +24,14 @@ public:
     const std::string& socket() const { return socketPath; }
     // Job n's bytes, waited for up to ms milliseconds; empty when none came.
     std::vector<uint8_t> job(int n, int ms = 20000) const;
+    // 1 once some document is coming in (the server keeps it under a number
+    // of eight hexadecimal digits in its spool until it is whole).
+    bool receiving() const;
     // The jobs that came, by file name.
     std::vector<std::string> jobs() const;
+    // Stops the server where it stands (it then answers nothing, though its
+    // socket still takes connections), or lets it go on.
+    void pause(bool stopped) const;
 
 private:
     std::string dir, socketPath, jobDir, why;

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "commands/files/file_commands.h"
 #include "file_fixture.h"
@@ -177,6 +179,42 @@ TEST_F(PrintRunTest, ARefusedJobIsAnError) {
     EXPECT_TRUE(messageBoxShows(said, "ERROR... the printer refused the job."));
     EXPECT_TRUE(cups.jobs().empty());
     EXPECT_FALSE(fs::exists(dir + "/print001.prn"));
+}
+
+// A server that stops answering is waited on as a printer that stops taking.
+TEST_F(PrintRunTest, ASpoolerThatDoesNotAnswerIsGivenUp) {
+    PrivateCups cups;
+    if (!cups.failure().empty()) GTEST_SKIP() << cups.failure();
+    setenv("CUPS_SERVER", cups.socket().c_str(), 1);
+    cups.pause(true);
+    const std::string said = dir + ".said";
+    const ReplayRun r = print("wait 50\nkey escape\n" + answerMessage(said));
+    cups.pause(false);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(messageBoxShows(said, "ERROR... printing given up: the printer stopped taking data."));
+    EXPECT_FALSE(fs::exists(dir + "/print001.prn"));
+}
+
+// The server stops once the job's document has begun to come: the stream
+// (many times what the socket holds) backs up, Escape gives up, and the job
+// never reaches the printer.
+TEST_F(PrintRunTest, ASpoolerThatStopsTakingIsGivenUp) {
+    PrivateCups cups;
+    if (!cups.failure().empty()) GTEST_SKIP() << cups.failure();
+    setenv("CUPS_SERVER", cups.socket().c_str(), 1);
+    writeVelkFile(dir + "/image.vlk", noiseBytes(size_t{WIDTH} * 40 * LINES, 3), WIDTH, 40 * LINES);
+    std::thread stopper([&] {
+        for (int waited = 0; waited < 30000 && !cups.receiving(); waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cups.pause(true);
+    });
+    const std::string said = dir + ".said";
+    const ReplayRun r = print("wait 150\nkey escape\n" + answerMessage(said));
+    stopper.join();
+    cups.pause(false);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(messageBoxShows(said, "ERROR... printing given up: the printer stopped taking data."));
+    EXPECT_TRUE(cups.job(1, 2000).empty());
 }
 
 // No server at all: a new file beside the image, never one that is there.

@@ -141,9 +141,15 @@ protected:
         dir = makeTestDirectory("run");
         band = testBand();
         writeVelkFile(dir + "/image.vlk", band, WIDTH, LINES);
+        // Nothing of the user's chooses another destination: neither the
+        // variables nor the options file in the home directory.
         unsetenv("LPDEST");
         unsetenv("PRINTER");
+        const char* home = std::getenv("HOME");
+        savedHome = home != nullptr ? home : "";
+        setenv("HOME", dir.c_str(), 1);
     }
+    void TearDown() override { setenv("HOME", savedHome.c_str(), 1); }
     // Open the image, FILE -> Print, PRINT; then the steps given.
     ReplayRun print(const std::string& then, const std::string& options = "") {
         std::vector<std::string> files, directories;
@@ -154,7 +160,7 @@ protected:
         s.click(OPEN_BUTTON_X, OPEN_BUTTON_Y).fileMenu(6).line(CLICK_PRINT).line(then);
         return replayOnDrive(dir, s, options);
     }
-    std::string dir;
+    std::string dir, savedHome;
     Bytes band;
 };
 

@@ -4,6 +4,7 @@
 PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             imagemagick libtiff-tools giflib-tools python3-pil libgif-dev libtiff-dev libopencv-dev \
+            libcups2-dev cups-daemon \
             xvfb xdotool xauth \
             clang libclang-rt-14-dev llvm
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

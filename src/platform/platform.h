@@ -63,9 +63,44 @@ uint8_t* platformReserveMemory(uint64_t bytes);
 void platformReleaseMemory(uint8_t* base, uint64_t bytes);
 
 // ---- printer ----------------------------------------------------------------
+// Where a print's bytes go: the device or file named at start-up (a printer's
+// device node, a file); else one raw job for the print spooler's default
+// destination, sent to the printer unchanged; else, with no spooler or no
+// default destination, a new file in the current directory.
 
-// The host file the printer's byte stream goes to; empty when none is set.
+// The device or file every print goes to; "" for the spooler. With replace,
+// a regular file is emptied at each print (a tool's output), else each print
+// is added at its end as a printer would take it.
+void platformSetPrinter(const std::string& path, int replace);
 std::string platformPrinterPath();
+
+enum PrinterKind { PRINTER_DEVICE, PRINTER_SPOOLER, PRINTER_NEW_FILE };
+enum PrinterStatus { PRINTER_OK, PRINTER_FAILED, PRINTER_GIVEN_UP };
+
+constexpr int PRINTER_NAME_BYTES = 256;
+
+struct PrinterOutput {
+    int kind;                       // a PrinterKind
+    int fd;                         // the device or file; -1 for the spooler
+    void* connection;               // the spooler's connection; nullptr for the others
+    int job;                        // the spooler's job number
+    char name[PRINTER_NAME_BYTES];  // the path, or the spooler's destination
+    char reason[PRINTER_NAME_BYTES];// the host's reason for the last failure
+};
+
+// Called, about every 10 ms, while the printer takes nothing: 1 to wait on,
+// 0 to give up.
+using PrinterWait = int (*)();
+
+// Each returns a PrinterStatus. Open: the destination ready for length
+// bytes (a spooler's job is announced with it). Write: all count bytes
+// taken; once given up, a print stays given up. Close with complete 1 ends the job (the
+// spooler then answers whether it took it); with 0 it is given up (the
+// spooler's job cancelled). A failed or given-up open or write leaves the
+// output to be closed all the same.
+int platformOpenPrinter(PrinterOutput* out, int64_t length, PrinterWait wait);
+int platformPrinterWrite(PrinterOutput* out, const uint8_t* bytes, int32_t count, PrinterWait wait);
+int platformClosePrinter(PrinterOutput* out, int complete, PrinterWait wait);
 
 // ---- console ----------------------------------------------------------------
 

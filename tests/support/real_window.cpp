@@ -176,9 +176,11 @@ std::string RealWindowTest::x(const std::string& command) {
     return commandOutput("DISPLAY=" + display + " " + command);
 }
 
-bool RealWindowTest::startProgram(const std::string& cwd) {
-    const char* argv[] = {VELK_PATH, nullptr};
-    program = spawnProcess(argv, dir + ".velk.log", display, cwd);
+bool RealWindowTest::startProgram(const std::string& cwd, const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv = {VELK_PATH};
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    program = spawnProcess(argv.data(), dir + ".velk.log", display, cwd);
     const bool appeared = waitUntil(
         [&] {
             window = x(std::string("xdotool search --onlyvisible --name '") + TITLE + "' 2>/dev/null");
@@ -214,6 +216,31 @@ void RealWindowTest::click(int sx, int sy) {
     pointerTo(sx, sy);
     leftButton(true);
     leftButton(false);
+}
+
+void RealWindowTest::menu(int titleX, int item) {
+    pointerTo(titleX, 8);
+    leftButton(true);
+    pointerTo(titleX, 20);
+    pointerTo(titleX, 25 + 16 * item);
+    leftButton(false);
+}
+
+bool RealWindowTest::settleAfter(const WindowShot& before) {
+    std::vector<uint8_t> last;
+    bool changed = false;
+    return waitForShot([&](const WindowShot& s) {
+        const bool still = changed && s.grey == last;
+        changed = changed || s.grey != before.grey;
+        last = s.grey;
+        return still;
+    });
+}
+
+WindowShot RealWindowTest::now() {
+    WindowShot shot;
+    waitForShot([&](const WindowShot& s) { return shot = s, true; });
+    return shot;
 }
 
 bool RealWindowTest::waitForShot(const std::function<bool(const WindowShot&)>& check, std::chrono::milliseconds limit) {

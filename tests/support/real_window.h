@@ -38,10 +38,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts velk on the display (in cwd, HOME there too, when cwd is given)
-    // and waits for its window and for the desktop in it; false, with the
-    // failure recorded, when either does not come.
-    bool startProgram(const std::string& cwd = "");
+    // Starts velk with the arguments on the display (in cwd, HOME there too,
+    // when cwd is given) and waits for its window and for the desktop in it;
+    // false, with the failure recorded, when either does not come.
+    bool startProgram(const std::string& cwd = "", const std::vector<std::string>& arguments = {});
     // An X command run against the display; its standard output.
     std::string x(const std::string& command);
     // The pointer to (sx, sy) of the program's screen; the left button.
@@ -51,6 +51,13 @@ protected:
     // Screenshots until check holds for one; false when none did in time.
     // The last one stays beside the test's directory, as dir + ".shot.png".
     bool waitForShot(const std::function<bool(const WindowShot&)>& check, std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // FILE, EDIT, ... by the title's x: item k chosen by a drag down the menu.
+    void menu(int titleX, int item);
+    // Waits for the screen to change from before and then to hold still: a
+    // dialog drawn after a menu choice, however slow the machine.
+    bool settleAfter(const WindowShot& before);
+    // A screenshot as it is now.
+    WindowShot now();
     // Asks the window to close, as a window manager's close box does, and
     // waits for the program; its exit status, -1 when it had not ended.
     int closeWindow();

@@ -27,7 +27,8 @@ struct Request {
 
 // One line on standard output describing the file; 0, or 1 after the messages.
 int describeFile(const Request& r, const char* name);
-// IN read, run's command applied, OUT written; 0, or 1 after the messages.
+// IN read, run's command applied, OUT written (nothing when output is
+// nullptr); 0, or 1 after the messages.
 int convertFile(const Request& r, const char* input, const char* output, SaveFormat to);
 // Every name into r.outDirectory on r.jobs workers, a summary line at the
 // end; 0 when every one was written.

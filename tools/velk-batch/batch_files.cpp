@@ -188,7 +188,7 @@ int convertFile(const Request& r, const char* input, const char* output, SaveFor
         failed = 1;
     }
     if (r.outDirectory != nullptr && !r.toGiven) to = writtenAs(format);
-    if (!failed) failed = saveOutput(output, windowRecord[slot], to);
+    if (!failed && output != nullptr) failed = saveOutput(output, windowRecord[slot], to);
     closeWindowSlot(slot);
     return failed;
 }

@@ -8,6 +8,7 @@
 //   velk-batch convert IN... --out-dir DIR --to FORMAT [-j N]
 //   velk-batch run COMMAND [options] IN OUT      (run_command.cpp)
 //   velk-batch run COMMAND [options] IN... --out-dir DIR [-j N]
+//   velk-batch run print [--printer FILE] [--preview PICTURE] IN
 //
 // Options may stand anywhere. "-" is standard input as IN, standard output
 // as OUT. The system's messages are lines on standard error; exit 0 on
@@ -144,6 +145,15 @@ int countOf(const Request& r, const char* name) {
     return n;
 }
 
+// A run command that writes files of its own options (print) and takes no OUT.
+int ownOutput(const Request& r) { return r.command == BATCH_RUN && runOwnOutput() != nullptr; }
+
+// The file written at the end: OUT, or the run command's own; nullptr for none.
+const char* outputName(const Request& r) {
+    if (ownOutput(r)) return *runOwnOutput() != '\0' ? runOwnOutput() : nullptr;
+    return r.names[1];
+}
+
 // Two inputs of the same name would write one file in DIR.
 int checkDistinctOutputs(const Request& r) {
     std::vector<std::string> outputs;
@@ -157,6 +167,9 @@ int checkFiles(const Request& r) {
     if (r.command == BATCH_INFO) {
         if (r.nameCount == 0) return usageError("info takes FILE...", "");
         if (r.toGiven || r.outDirectory != nullptr) return usageError("info takes no --to or --out-dir", "");
+    } else if (ownOutput(r)) {
+        // print writes the files its options name.
+        if (r.nameCount != 1 || r.outDirectory != nullptr) return usageError("run print takes IN alone", "");
     } else if (r.outDirectory == nullptr) {
         if (r.nameCount != 2) return usageError(r.command == BATCH_RUN ? "run takes COMMAND, IN and OUT" : "convert takes IN and OUT",
                                                 ", or IN... with --out-dir DIR");
@@ -192,10 +205,9 @@ int checkRequest(int positionals, char** argv, Request* r) {
 }
 
 // OUT's format: --to, else its extension; 1 when neither gives one.
-int outputFormat(const Request& r, SaveFormat* format) {
+int outputFormat(const Request& r, const char* out, SaveFormat* format) {
     *format = r.to;
     if (r.toGiven) return 0;
-    const char* out = r.names[1];
     const char* dot = std::strrchr(out, '.');
     const char* slash = std::strrchr(out, '/');
     if (dot == nullptr || (slash != nullptr && dot < slash)) return 1;
@@ -217,7 +229,7 @@ int run(const Request& r, SaveFormat to) {
         for (int i = 0; i < r.nameCount; i++) failed |= describeFile(r, r.names[i]);
         return failed;
     }
-    if (r.outDirectory == nullptr) return convertFile(r, r.names[0], r.names[1], to);
+    if (r.outDirectory == nullptr) return convertFile(r, r.names[0], outputName(r), to);
     return checkOutDirectory(r.outDirectory) != 0 ? 1 : convertEach(r);
 }
 
@@ -244,8 +256,8 @@ int main(int argc, char** argv) {
     if (status == 0) status = checkRequest(positionals, argv, &request);
     if (status != 0) return status;
     SaveFormat to = SAVE_VELK;
-    if (request.command != BATCH_INFO && request.outDirectory == nullptr && outputFormat(request, &to) != 0)
-        return usageError("no output format for ", request.names[1]);
+    const char* out = request.command != BATCH_INFO && request.outDirectory == nullptr ? outputName(request) : nullptr;
+    if (out != nullptr && outputFormat(request, out, &to) != 0) return usageError("no output format for ", out);
     if (openProgramState(measureExtendedMemory()) != 0) {
         std::fputs("ERROR... memory allocation failure.\n", stderr);
         return 1;

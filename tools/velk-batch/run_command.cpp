@@ -7,9 +7,11 @@
 #include "commands/analysis/analysis_commands.h"
 #include "commands/edit/edit_commands.h"
 #include "commands/enhance/enhance_commands.h"
+#include "commands/files/file_commands.h"
 #include "dialogs/message.h"
 #include "kernels/result_block.h"
 #include "commands/filter/filter_commands.h"
+#include "platform/platform.h"
 #include "store/window_table.h"
 #include "ui/dialog_item.h"
 
@@ -25,7 +27,9 @@ const char* const RUN_USAGE =
     "         lowpass   [--shape 2x2|3x3|3x1|1x3]\n"
     "         order     [--stat median|max|min] [--shape 3x3|3x1|1x3]\n"
     "         grey\n"
-    "         clear     [--value N]   N 0 ... 255, the drawing value (255)\n";
+    "         clear     [--value N]   N 0 ... 255, the drawing value (255)\n"
+    "       velk-batch run print [--printer FILE] [--preview PICTURE] IN    (one of them at least; no OUT)\n"
+    "         FILE gets the printer's byte stream of IN's band 0, PICTURE its preview\n";
 
 namespace {
 
@@ -56,6 +60,8 @@ struct RunOptions {
     char vertical[FACTOR_CHARACTERS + 1] = "";
     uint8_t value = 255;   // the drawing value Clear writes
     char levels[3][LEVEL_CHARACTERS + 1] = {"128", "128", "128"};   // red, green, blue
+    const char* printer = nullptr;
+    const char* preview = nullptr;
     int given = 0;   // OPTION_ bits
     const char* command = "";
 };
@@ -66,12 +72,14 @@ constexpr int OPTION_KERNEL = 16, OPTION_OUTPUT = 32, OPTION_STAT = 64, OPTION_S
 constexpr int OPTION_VALUE = 256;
 constexpr int OPTION_RED = 512, OPTION_GREEN = 1024, OPTION_BLUE = 2048;
 constexpr int LEVEL_OPTIONS[3] = {OPTION_RED, OPTION_GREEN, OPTION_BLUE};
+constexpr int OPTION_PRINTER = 4096, OPTION_PREVIEW = 8192;
 
 // Each command and the options it takes.
 using Runner = int (*)(ImageWindow*);
 int runScale(ImageWindow* image);
 int runRotate(ImageWindow* image) { return transformRecord(image, options.mode); }
 int runStatistics(ImageWindow* image);
+int runPrint(ImageWindow* image);
 int runHighPass(ImageWindow* image) { return highPassRecord(image, options.kernel, options.output); }
 int runLowPass(ImageWindow* image) { return lowPassRecord(image, options.shape < 0 ? 0 : options.shape); }
 // The order filters have no 2 x 2 shape: their codes are one less.
@@ -108,7 +116,21 @@ constexpr Command COMMANDS[] = {
     {"order", OPTION_STAT | OPTION_SHAPE, runOrder},
     {"grey", 0, greyRecord},
     {"clear", OPTION_VALUE, runClear},
+    {"print", OPTION_PRINTER | OPTION_PREVIEW, runPrint},
 };
+
+// The image made in slot made replaces image, block and all; the slot is
+// left empty.
+void takeImageOf(int32_t made, ImageWindow* image) {
+    const ImageWindow from = windowRecord[made];
+    windowRecord[made] = ImageWindow{};   // its block passes to the image
+    adoptResultBlock(image, from.pixelStart, from.pixelEnd, from.pixelsPerLine, from.lineCount);
+    image->bitsPerSample = from.bitsPerSample;
+    image->bandCount = from.bandCount;
+    image->colourKind = from.colourKind;
+    std::memcpy(image->colours, from.colours, sizeof image->colours);
+    std::memcpy(image->title, from.title, sizeof image->title);
+}
 
 // The figures printed one "name value" a line, then the image replaced by
 // its statistics image, which OUT then holds.
@@ -125,14 +147,25 @@ int runStatistics(ImageWindow* image) {
         statisticsFigureText(&figures, i, &t);
         std::printf("%s %s\n", t.name, t.value);
     }
-    const ImageWindow made = windowRecord[plot];
-    windowRecord[plot] = ImageWindow{};   // its block passes to the image
-    adoptResultBlock(image, made.pixelStart, made.pixelEnd, made.pixelsPerLine, made.lineCount);
-    image->bitsPerSample = made.bitsPerSample;
-    image->bandCount = made.bandCount;
-    image->colourKind = made.colourKind;
-    std::memcpy(image->colours, made.colours, sizeof image->colours);
-    std::memcpy(image->title, made.title, sizeof image->title);
+    takeImageOf(plot, image);
+    return 0;
+}
+
+// The stream to --printer's file first, then the preview (its thresholds
+// drawn after the print's) in place of the image, for --preview to hold.
+int runPrint(ImageWindow* image) {
+    if (options.printer != nullptr) {
+        platformSetPrinter(options.printer, 1);
+        PrinterOutput out;
+        if (printImage(image, &out) != 0) {
+            if (out.reason[0] != '\0') std::fprintf(stderr, "velk-batch: %s: %s\n", out.name, out.reason);
+            return 1;
+        }
+    }
+    if (options.preview == nullptr) return 0;
+    int32_t preview = 0;
+    if (makePrintPreview(image, &preview) != 0) return 1;
+    takeImageOf(preview, image);
     return 0;
 }
 
@@ -201,8 +234,11 @@ int setOption(int option, const char* value) {
     else if (option == OPTION_STAT) bad = choose(STATISTICS, value, &options.statistic);
     else if (option == OPTION_SHAPE) bad = choose(SHAPES, value, &options.shape);
     else if (option == OPTION_VALUE) bad = takeValue(value, &options.value);
+    else if (option == OPTION_PRINTER || option == OPTION_PREVIEW) bad = *value == '\0';
     else bad = takeFactor(value, option == OPTION_H ? options.horizontal : options.vertical);
     if (bad) return usage("bad value ", value);
+    if (option == OPTION_PRINTER) options.printer = value;
+    if (option == OPTION_PREVIEW) options.preview = value;
     options.given |= option;
     return 1;
 }
@@ -215,7 +251,8 @@ constexpr OptionName OPTION_NAMES[] = {{"--method", OPTION_METHOD}, {"--h", OPTI
                                        {"--mode", OPTION_MODE}, {"--kernel", OPTION_KERNEL},
                                        {"--output", OPTION_OUTPUT}, {"--stat", OPTION_STAT}, {"--shape", OPTION_SHAPE},
                                        {"--value", OPTION_VALUE},
-                                       {"--red", OPTION_RED}, {"--green", OPTION_GREEN}, {"--blue", OPTION_BLUE}};
+                                       {"--red", OPTION_RED}, {"--green", OPTION_GREEN}, {"--blue", OPTION_BLUE},
+                                       {"--printer", OPTION_PRINTER}, {"--preview", OPTION_PREVIEW}};
 
 }  // namespace
 
@@ -241,8 +278,17 @@ int checkRunCommand(const char* command) {
         if ((options.given & o.option) && !(c->options & o.option)) return usage(o.name, " is not an option of that command");
     if ((c->options & OPTION_MODE) && options.mode < 0) return usage("rotate wants --mode", "");
     if ((c->options & OPTION_STAT) && options.shape == 0) return usage("order has no shape ", "2x2");
+    if ((c->options & OPTION_PRINTER) && !(options.given & (OPTION_PRINTER | OPTION_PREVIEW)))
+        return usage("print wants --printer FILE or --preview PICTURE", "");
     options.command = c->name;
     return 0;
 }
 
 int runImageCommand(int32_t slot) { return commandNamed(options.command)->run(&windowRecord[slot]); }
+
+int runFileNames(const char* command) { return std::strcmp(command, "print") == 0 ? 1 : 2; }
+
+const char* runOwnOutput() {
+    if (std::strcmp(options.command, "print") != 0) return nullptr;
+    return options.preview != nullptr ? options.preview : "";
+}

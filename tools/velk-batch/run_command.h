@@ -17,3 +17,9 @@ int runOptionGiven();
 int checkRunCommand(const char* command);
 // The command on the slot's image; 0, or 1 after the command's message.
 int runImageCommand(int32_t slot);
+// The file names the command takes after COMMAND: IN and OUT, or IN alone
+// (print, whose files are its options').
+int runFileNames(const char* command);
+// The file to write the image to in place of OUT, "" for none; nullptr when
+// the command has an OUT.
+const char* runOwnOutput();

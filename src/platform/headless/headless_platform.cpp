@@ -46,10 +46,14 @@ void applyAction(ScriptAction& a) {
 }
 }  // namespace
 
-void headlessConfigure(const HeadlessOptions& o) { options = o; }
+void headlessConfigure(const HeadlessOptions& o) {
+    options = o;
+    platformSetPrinter(o.printerPath, 0);
+}
 
 void headlessReset() {
     options = HeadlessOptions{};
+    platformSetPrinter("", 0);
     std::memset(framebuffer, 0, sizeof framebuffer);
     std::memset(dac, 0, sizeof dac);
     mouseX = mouseY = mouseButtons = 0;
@@ -150,4 +154,3 @@ uint32_t platformMillis() { return static_cast<uint32_t>(idleSteps); }
 
 uint32_t platformExtendedMemoryKb() { return options.memoryKb; }
 
-std::string platformPrinterPath() { return options.printerPath; }

@@ -410,4 +410,3 @@ uint32_t platformExtendedMemoryKb() {
     return static_cast<uint32_t>(std::min<uint64_t>(kb, MAX_EXTENDED_KB));
 }
 
-std::string platformPrinterPath() { return std::string(); }

@@ -37,30 +37,6 @@ void expectedResults(const Bytes& s, Bytes* transposed, Bytes* scaled) {
 
 class EnhanceWindowTest : public RealWindowTest {
 protected:
-    void menu(int titleX, int item) {
-        pointerTo(titleX, 8);
-        leftButton(true);
-        pointerTo(titleX, 20);
-        pointerTo(titleX, 25 + 16 * item);
-        leftButton(false);
-    }
-    // Waits for the screen to change from before and then to hold still: a
-    // dialog drawn after a menu choice, however slow the machine.
-    bool settleAfter(const WindowShot& before) {
-        std::vector<uint8_t> last;
-        bool changed = false;
-        return waitForShot([&](const WindowShot& s) {
-            const bool still = changed && s.grey == last;
-            changed = changed || s.grey != before.grey;
-            last = s.grey;
-            return still;
-        });
-    }
-    WindowShot now() {
-        WindowShot shot;
-        waitForShot([&](const WindowShot& s) { return shot = s, true; });
-        return shot;
-    }
     // Whether the image area shows the samples as the grey ramp shows them
     // through the 6-bit DAC.
     bool shows(const Bytes& samples, int w, int lines) {

@@ -46,4 +46,19 @@ TEST(WindowlessHost, NoDisplayIsTheAdaptersFailure) {
     EXPECT_EQ(e.find('\n'), e.size() - 1) << "one line of reason";
 }
 
+// Arguments are read before anything starts: --printer and its value, and
+// nothing else.
+TEST(WindowlessHost, ArgumentsOtherThanPrinterAreUsageErrors) {
+    if (!pathExists(VELK_PATH)) GTEST_SKIP() << "velk not built";
+    std::string dir = makeTestDirectory("arguments");
+    for (const char* arguments : {"--bogus", "--printer", "--printer=", "extra"}) {
+        SCOPED_TRACE(arguments);
+        const int status = runCommand("env -u DISPLAY ASAN_OPTIONS=detect_leaks=0 timeout 60 '" VELK_PATH "' " +
+                                      std::string(arguments) + " >'" + dir + "/out' 2>'" + dir + "/err'");
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(readText(dir + "/err").find("usage: velk [--printer DEST]"), std::string::npos);
+        EXPECT_EQ(readText(dir + "/out"), "");
+    }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "formats/gif.h"
 #include "formats/gif_records.h"
 #include "formats/progress.h"
+#include "platform/platform.h"
 #include "store/store.h"
 
 namespace {
@@ -271,7 +272,9 @@ void encodeBand(GifWriter* gif, const uint8_t* pixels, int32_t lineLength, int32
 CodecStatus writeGifImage(std::FILE* file, const ImageWindow* window) {
     int32_t lineLength = window->pixelsPerLine, lines = window->lineCount;
     if (lineLength > GIF_MAX_SIZE || lines > GIF_MAX_SIZE) return CODEC_TOO_LARGE;
-    GifWriter* gif = static_cast<GifWriter*>(std::calloc(1, sizeof(GifWriter)));
+    // The dictionary is read at random for every pixel: in huge pages its
+    // lookups do not also miss the address cache.
+    GifWriter* gif = reinterpret_cast<GifWriter*>(platformReserveMemory(sizeof(GifWriter)));
     if (gif == nullptr) return CODEC_NO_MEMORY;
     gif->file = file;
     uint64_t count = 0;
@@ -285,7 +288,7 @@ CodecStatus writeGifImage(std::FILE* file, const ImageWindow* window) {
     writeBytes(gif, ENDING, sizeof ENDING);
     if (!gif->failed && std::fflush(file) != 0) gif->failed = 1;
     int failed = gif->failed;
-    std::free(gif);
+    platformReleaseMemory(reinterpret_cast<uint8_t*>(gif), sizeof(GifWriter));
     finishProgress();
     return failed ? CODEC_COULD_NOT_WRITE : CODEC_OK;
 }

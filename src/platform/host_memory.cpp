@@ -12,7 +12,10 @@
 uint8_t* platformReserveMemory(uint64_t bytes) {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                    -1, 0);
-    return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+    if (p == MAP_FAILED) return nullptr;
+    // Only advice: where the host has no huge pages the range works the same.
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(p);
 }
 
 void platformReleaseMemory(uint8_t* base, uint64_t bytes) {

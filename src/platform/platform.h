@@ -57,8 +57,10 @@ void platformIdle();
 uint32_t platformMillis();
 // Extended memory in kilobytes, as the store sizes itself from it.
 uint32_t platformExtendedMemoryKb();
-// Reserves an address range of the given size, touched only as it is used.
-// nullptr when the host refuses.
+// Reserves an address range of the given size, zero-filled and touched only
+// as it is used; in huge pages where the host has them, so that the first use
+// of a large block costs a few faults, not one every 4 KB. nullptr when the
+// host refuses.
 uint8_t* platformReserveMemory(uint64_t bytes);
 void platformReleaseMemory(uint8_t* base, uint64_t bytes);
 

@@ -1,6 +1,7 @@
 #include "commands/command_support.h"
 
 #include "dialogs/message.h"
+#include "input/mouse.h"
 #include "store/window_table.h"
 #include "windows/image_window.h"
 
@@ -31,5 +32,8 @@ int showNewImageWindow(int32_t slot) {
         return 1;
     }
     drawImageWindow(slot, 1);
+    // A reader or a meter may have hidden the pointer; drawing the window
+    // keeps it as it found it, and the new window ends with it shown.
+    showCursor();
     return 0;
 }

@@ -55,6 +55,14 @@ CodecStatus writeByFormat(std::FILE* file, const ImageWindow* window, SaveFormat
         default: return CODEC_COULD_NOT_WRITE;
     }
 }
+// At least this much of a file in the forms that hold the samples as they
+// are; 0 for the coded ones, whose length is not known before they are
+// written.
+int64_t uncodedFileBytes(const ImageWindow* window, SaveFormat format) {
+    if (format != SAVE_RAW && format != SAVE_VELK && format != SAVE_TIFF) return 0;
+    return imageBlockBytes(window->pixelsPerLine, window->lineCount, window->bandCount);
+}
+
 // "dir/.name.tmp", or with a number when that is taken: hidden from the
 // chooser, and in the target's directory so that the rename stays on one
 // file system.
@@ -99,6 +107,7 @@ CodecStatus saveImageFile(const char* path, const ImageWindow* window, SaveForma
     std::string temporary;
     std::FILE* file = createTemporary(path, &temporary);
     if (file == nullptr) return CODEC_COULD_NOT_CREATE;
+    platformReserveFileSpace(file, uncodedFileBytes(window, format));
     CodecStatus status = writeByFormat(file, window, format);
     if (std::fclose(file) != 0 && status == CODEC_OK) status = CODEC_COULD_NOT_WRITE;
     if (status == CODEC_OK && platformReplaceFile(temporary, path) != 0) status = CODEC_COULD_NOT_WRITE;

@@ -1,4 +1,5 @@
 // Host services shared by both back ends: memory, clock, console, directory.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,11 @@ int platformChangeDirectory(const std::string& hostPath) {
     std::error_code ec;
     std::filesystem::current_path(hostPath, ec);
     return ec ? 1 : 0;
+}
+
+void platformReserveFileSpace(std::FILE* file, int64_t bytes) {
+    // The size stays as written: a file written shorter has no tail of zeros.
+    if (bytes > 0) fallocate(fileno(file), FALLOC_FL_KEEP_SIZE, 0, bytes);
 }
 
 int platformReplaceFile(const std::string& newFile, const std::string& target) {

@@ -87,6 +87,12 @@ std::FILE* platformOpenRegularFile(const char* path, int64_t* length);
 
 std::string platformCurrentDirectory();
 int platformChangeDirectory(const std::string& hostPath);   // 0 ok, 1 failed
+// Sets aside the first bytes of a file just made for writing, so that the
+// blocks are the file's before the data comes. Only a hint: where the host
+// cannot, nothing changes. A rename over an existing name then need not
+// first give the data blocks of its own, which file systems that delay
+// allocation do at the rename.
+void platformReserveFileSpace(std::FILE* file, int64_t bytes);
 // Renames newFile over target; a target that exists keeps its permission
 // bits. 0 done, 1 failed (newFile is then left as it was).
 int platformReplaceFile(const std::string& newFile, const std::string& target);

@@ -54,5 +54,8 @@ int showNewImageWindow(int32_t slot) {
         return 1;
     }
     drawImageWindow(slot, 1);
+    // A reader or a meter may have hidden the pointer; drawing the window
+    // keeps it as it found it, and the new window ends with it shown.
+    showCursor();
     return 0;
 }

@@ -20,8 +20,8 @@ int runOnCurrentImage(const char* noImageMessage, StepArea area, ImageRecordWork
 // any more windows.".
 int takeImageSlot(int32_t* slot);
 // The slot's record and block are filled: lays the window out, marks it an
-// image window and draws it at the front. 1 after the memory message, with
-// the slot closed (its block released).
+// image window and draws it at the front with the pointer shown. 1 after
+// the memory message, with the slot closed (its block released).
 int showNewImageWindow(int32_t slot);
 
 // Every command that changes an image window's image calls this before it

@@ -1,8 +1,11 @@
 // Writing band 0 of a window as a GIF87a file with a 256-entry global table.
 //
-// The LZW dictionary is a direct table: the code of (prefix code, byte) at
-// prefix x 256 + byte, 0 meaning none (no string gets code 0); a reset clears
-// only the entries made since the last one. Lines with long runs also keep
+// The LZW dictionary is a direct table of the code of (prefix code, byte), 0
+// meaning none (no string gets code 0); a reset clears only the entries made
+// since the last one. Each prefix has two rows: the bytes within 16 of the
+// prefix's last byte, and all 256. In most images the next byte is near the
+// one before, so most lookups stay in the short rows, a tenth of the table,
+// which the nearest caches hold. Lines with long runs also keep
 // the strings of one repeated byte by length, so that a run is matched in
 // one step instead of one dictionary step a pixel. Either way the codes are
 // those of the plain pixel-by-pixel greedy match.
@@ -16,6 +19,7 @@
 #include "formats/gif.h"
 #include "formats/gif_records.h"
 #include "formats/progress.h"
+#include "platform/platform.h"
 #include "store/store.h"
 
 namespace {
@@ -26,6 +30,8 @@ constexpr uint8_t SCREEN_FLAGS = 0xF7;       // global table of 256, 8-bit colou
 constexpr size_t BLOCK_BYTES = 255;          // data bytes of a full sub-block
 constexpr size_t CODE_BYTES = BLOCK_BYTES * 256;   // LZW bytes packed into sub-blocks at once
 constexpr uint32_t NO_STRING = 0xFFFFFFFF;
+constexpr uint32_t NEAR_SPAN = 32;                          // bytes last - 16 .. last + 15
+constexpr uint32_t FAR_ROWS = GIF_MAX_CODES * NEAR_SPAN;    // where the full rows start
 
 // The LZW coder between resets, and the bits of codes not yet stored.
 struct LzwCoder {
@@ -43,7 +49,7 @@ struct LzwCoder {
 struct GifWriter {
     std::FILE* file;
     int failed;                                  // a write fell short
-    uint16_t dictionary[GIF_MAX_CODES * 256];    // code of prefix x 256 + byte, 0 for none
+    uint16_t dictionary[FAR_ROWS + GIF_MAX_CODES * 256];   // at entryOf(prefix, last, byte), 0 for none
     uint32_t made[GIF_MAX_CODES];                // the entries made since the last reset
     LzwCoder lzw;
     uint16_t runCodes[GIF_MAX_CODES + 1][256];   // code of the byte k times, for k up to runTop
@@ -121,6 +127,12 @@ inline void emitCode(GifWriter* gif, LzwCoder* lzw, uint32_t code) {
     if (lzw->end >= gif->codes + CODE_BYTES) lzw->end = writeSubBlocks(gif, lzw->end, 0);
 }
 
+// The entry of (prefix, c) for a prefix string that ends with the byte last.
+inline uint32_t entryOf(uint32_t prefix, uint32_t last, uint32_t c) {
+    uint32_t near = c + NEAR_SPAN / 2 - last;   // wraps past NEAR_SPAN below last - 16
+    return near < NEAR_SPAN ? prefix * NEAR_SPAN + near : FAR_ROWS + (prefix << 8 | c);
+}
+
 void clearTables(GifWriter* gif, uint32_t made) {
     for (uint32_t i = 0; i < made; i++) gif->dictionary[gif->made[i]] = 0;
     for (int v = 0; v < 256; v++) gif->runTop[v] = 1;
@@ -135,8 +147,8 @@ inline void resetCoder(LzwCoder* lzw) {
 // Gives the next code to the string prefix + c and emits prefix. When that
 // fills the table, c goes out as a code of its own and a clear code follows;
 // 1 then, as no string is left.
-inline int endString(GifWriter* gif, LzwCoder* lzw, uint32_t prefix, uint32_t c) {
-    uint32_t entry = prefix << 8 | c;
+inline int endString(GifWriter* gif, LzwCoder* lzw, uint32_t prefix, uint32_t last, uint32_t c) {
+    uint32_t entry = entryOf(prefix, last, c);
     gif->dictionary[entry] = static_cast<uint16_t>(lzw->nextCode);
     gif->made[lzw->made++] = entry;
     emitCode(gif, lzw, prefix);
@@ -153,7 +165,7 @@ inline int endString(GifWriter* gif, LzwCoder* lzw, uint32_t prefix, uint32_t c)
 uint32_t knownRun(GifWriter* gif, uint32_t c) {
     uint32_t top = gif->runTop[c];
     while (top < GIF_MAX_CODES - 1) {
-        uint16_t longer = gif->dictionary[gif->runCodes[top][c] << 8 | c];
+        uint16_t longer = gif->dictionary[entryOf(gif->runCodes[top][c], c, c)];
         if (longer == 0) break;
         gif->runCodes[++top][c] = longer;
     }
@@ -179,7 +191,7 @@ RunEnd matchRun(GifWriter* gif, LzwCoder* lzw, const uint8_t* next, const uint8_
         if (reached <= top) return {p, gif->runCodes[reached][c]};
         // Matched to top times c; the c after them starts a new string.
         next = p;
-        if (endString(gif, lzw, gif->runCodes[top][c], c)) return {next, NO_STRING};
+        if (endString(gif, lzw, gif->runCodes[top][c], c, c)) return {next, NO_STRING};
         k = 1;
     }
 }
@@ -219,10 +231,12 @@ uint32_t encodeLine(GifWriter* gif, const uint8_t* next, const uint8_t* end, uin
     const uint16_t* dictionary = gif->dictionary;
     if (current == NO_STRING && next < end) current = *next++;
     while (next < end) {
-        uint32_t c = *next++;
-        if (uint32_t longer = dictionary[current << 8 | c]; longer != 0) {
+        // The string so far ends with the pixel before, in this line or the
+        // last one, as the lines lie one after the other.
+        uint32_t last = next[-1], c = *next++;
+        if (uint32_t longer = dictionary[entryOf(current, last, c)]; longer != 0) {
             current = longer;
-        } else if (endString(gif, &lzw, current, c)) {
+        } else if (endString(gif, &lzw, current, last, c)) {
             // The table was emptied: the next pixel starts afresh.
             current = next < end ? *next++ : NO_STRING;
         } else if (RUNS && startsRun(next, end, c)) {
@@ -271,7 +285,9 @@ void encodeBand(GifWriter* gif, const uint8_t* pixels, int32_t lineLength, int32
 CodecStatus writeGifImage(std::FILE* file, const ImageWindow* window) {
     int32_t lineLength = window->pixelsPerLine, lines = window->lineCount;
     if (lineLength > GIF_MAX_SIZE || lines > GIF_MAX_SIZE) return CODEC_TOO_LARGE;
-    GifWriter* gif = static_cast<GifWriter*>(std::calloc(1, sizeof(GifWriter)));
+    // The dictionary is read at random for every pixel: in huge pages its
+    // lookups do not also miss the address cache.
+    GifWriter* gif = reinterpret_cast<GifWriter*>(platformReserveMemory(sizeof(GifWriter)));
     if (gif == nullptr) return CODEC_NO_MEMORY;
     gif->file = file;
     uint64_t count = 0;
@@ -285,7 +301,7 @@ CodecStatus writeGifImage(std::FILE* file, const ImageWindow* window) {
     writeBytes(gif, ENDING, sizeof ENDING);
     if (!gif->failed && std::fflush(file) != 0) gif->failed = 1;
     int failed = gif->failed;
-    std::free(gif);
+    platformReleaseMemory(reinterpret_cast<uint8_t*>(gif), sizeof(GifWriter));
     finishProgress();
     return failed ? CODEC_COULD_NOT_WRITE : CODEC_OK;
 }

@@ -54,6 +54,14 @@ CodecStatus writeByFormat(std::FILE* file, const ImageWindow* window, SaveFormat
         default: return CODEC_COULD_NOT_WRITE;
     }
 }
+// At least this much of a file in the forms that hold the samples as they
+// are; 0 for the coded ones, whose length is not known before they are
+// written.
+int64_t uncodedFileBytes(const ImageWindow* window, SaveFormat format) {
+    if (format != SAVE_RAW && format != SAVE_VELK && format != SAVE_TIFF) return 0;
+    return imageBlockBytes(window->pixelsPerLine, window->lineCount, window->bandCount);
+}
+
 }  // namespace
 
 LoadFormat detectFormat(const char* path) {
@@ -82,6 +90,7 @@ CodecStatus saveImageFile(const char* path, const ImageWindow* window, SaveForma
     HostSave save;
     int begun = platformBeginSave(path, &save);
     if (begun != SAVE_STARTED) return begun == SAVE_REFUSED ? CODEC_COULD_NOT_WRITE : CODEC_COULD_NOT_CREATE;
+    platformReserveFileSpace(save.file, uncodedFileBytes(window, format));
     CodecStatus status = writeByFormat(save.file, window, format);
     if (platformEndSave(&save, status == CODEC_OK) != 0 && status == CODEC_OK) status = CODEC_COULD_NOT_WRITE;
     return status;

@@ -29,6 +29,7 @@ struct CodingStatistics {
     int64_t runs[SHORT_RUNS];                // groups of c < 256 samples, by c
     int64_t runCost[MAX_CODE_WIDTH + 1];     // bits the run counts take at width w
     int64_t limit[MAX_CODE_WIDTH + 1];       // m = 2^w - 1
+    int64_t trailingZeros;                   // zero differences after the last non-zero one
 };
 
 struct CodingChoice {
@@ -202,7 +203,8 @@ void gatherStatistics(const ImageWindow* window, CodingStatistics* s, PartialCou
         countSamples(samples, from, to, &last, s, p);
         advanceProgress(&steps, to);
     }
-    if (total - 1 != last) tallyRun(s, total - 1 - last);
+    s->trailingZeros = total - 1 - last;
+    if (s->trailingZeros != 0) tallyRun(s, s->trailingZeros);
     int64_t nonZero = 0;
     for (int i = 0; i < VELK_DIFFERENCES; i++) {
         if (i == 255) continue;
@@ -255,6 +257,13 @@ void sortDescending(int n, int64_t* keys, int16_t* indices, int64_t* spareKeys, 
     std::memcpy(indices, spareIndices, n * sizeof *indices);
 }
 
+// Bits of every difference's rank escape-coded in width u.
+int64_t rankBits(const CodingStatistics& s, const int64_t* sorted, int u) {
+    int64_t codes = 0;
+    for (int r = 0; r < VELK_DIFFERENCES; r++) codes += (r / s.limit[u] + 1) * sorted[r];
+    return u * codes;
+}
+
 // The cheapest (U, N) by the counts alone, starting from raw at (8, 0); a
 // later pair wins only when strictly cheaper. Sums in 64 bits: a large noisy
 // image overflows 32.
@@ -263,8 +272,7 @@ void chooseWidths(const CodingStatistics& s, const int64_t* sorted, int64_t rawB
     c->valueWidth = 8;
     c->runWidth = 0;
     for (int u = 1; u <= 8; u++) {
-        int64_t all = 0;
-        for (int r = 0; r < VELK_DIFFERENCES; r++) all += (r / s.limit[u] + 1) * sorted[r];
+        int64_t all = rankBits(s, sorted, u) / u;
         int64_t withoutFirst = all - sorted[0];
         for (int n = 0; n <= MAX_CODE_WIDTH; n++) {
             if (u == 8 && n == 0) continue;
@@ -461,6 +469,26 @@ void freeCoderTables(CoderTables* t) {
     std::free(t->codes);
 }
 
+// The length of the stream the coder lays out for the choice, exactly. The
+// choice's own figures with runs leave out rank 0 whatever difference holds
+// it, price U = 8 as ranks where the samples go as they are, and count the
+// trailing zeros as a group, so they can fall far below it.
+int64_t streamBits(const CodingStatistics& s, const int64_t* sorted, const CodingChoice& c) {
+    const int u = c.valueWidth, n = c.runWidth;
+    if (n == 0) return rankBits(s, sorted, u);
+    // Every non-zero difference's rank, or with U = 8 its sample.
+    int64_t values = rankBits(s, sorted, u) - u * (c.rankOf[255] / s.limit[u] + 1) * s.counts[255];
+    if (u == 8) {
+        values = 0;
+        for (int i = 0; i < VELK_DIFFERENCES; i++) values += i == 255 ? 0 : 8 * s.counts[i];
+    }
+    // The trailing zeros go as one escaped count, z / m + 1 codes, where the
+    // tally of a group of z took (z - 1) / m + 1, and of none, nothing.
+    const int64_t z = s.trailingZeros, m = s.limit[n];
+    const int64_t tallied = z == 0 ? 0 : (z - 1) / m + 1;
+    return s.runCost[n] + values + n * (z / m + 1 - tallied);
+}
+
 // Counts, ranks and widths; the choice is left in t->choice.
 void chooseCoding(const ImageWindow* window, CoderTables* t) {
     CodingStatistics* s = t->statistics;
@@ -474,6 +502,13 @@ void chooseCoding(const ImageWindow* window, CoderTables* t) {
     for (int i = 0; i < VELK_DIFFERENCES; i++) c->rankTable[i] = static_cast<int16_t>(i);
     sortDescending(VELK_DIFFERENCES, sorted, c->rankTable, spareKeys, spareIndices);
     chooseWidths(*s, sorted, int64_t{window->bitsPerSample} * sampleCount(window), c);
+    for (int r = 0; r < VELK_DIFFERENCES; r++) c->rankOf[c->rankTable[r]] = static_cast<uint16_t>(r);
+    // Coding that does not pay is not used: when the first sample and the
+    // stream would take more bytes than the samples, the file is raw.
+    if ((c->valueWidth != 8 || c->runWidth != 0) && 1 + (streamBits(*s, sorted, *c) + 7) / 8 > sampleCount(window)) {
+        c->valueWidth = 8;
+        c->runWidth = 0;
+    }
     finishProgress();
 }
 
@@ -493,7 +528,6 @@ CodecStatus writeCoded(std::FILE* file, const ImageWindow* window) {
     if (c->valueWidth == 8 && c->runWidth == 0) {
         failed = writeHeaderAndColours(file, window, 0) || writeRawSamples(file, window);
     } else {
-        for (int r = 0; r < VELK_DIFFERENCES; r++) c->rankOf[c->rankTable[r]] = static_cast<uint16_t>(r);
         failed = writeHeaderAndColours(file, window, 1) || writeCodedSamples(file, window, *c, t.output, t.codes);
     }
     freeCoderTables(&t);

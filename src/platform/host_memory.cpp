@@ -1,5 +1,6 @@
 // Host services shared by both back ends: memory, clock, console, worker
 // processes, directory.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +15,10 @@
 uint8_t* platformReserveMemory(uint64_t bytes) {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                    -1, 0);
-    return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+    if (p == MAP_FAILED) return nullptr;
+    // Only advice: where the host has no huge pages the range works the same.
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(p);
 }
 
 void platformReleaseMemory(uint8_t* base, uint64_t bytes) {
@@ -64,4 +68,9 @@ int platformChangeDirectory(const std::string& hostPath) {
     std::error_code ec;
     std::filesystem::current_path(hostPath, ec);
     return ec ? 1 : 0;
+}
+
+void platformReserveFileSpace(std::FILE* file, int64_t bytes) {
+    // The size stays as written: a file written shorter has no tail of zeros.
+    if (bytes > 0) fallocate(fileno(file), FALLOC_FL_KEEP_SIZE, 0, bytes);
 }

@@ -57,8 +57,10 @@ void platformIdle();
 uint32_t platformMillis();
 // Extended memory in kilobytes, as the store sizes itself from it.
 uint32_t platformExtendedMemoryKb();
-// Reserves an address range of the given size, touched only as it is used.
-// nullptr when the host refuses.
+// Reserves an address range of the given size, zero-filled and touched only
+// as it is used; in huge pages where the host has them, so that the first use
+// of a large block costs a few faults, not one every 4 KB. nullptr when the
+// host refuses.
 uint8_t* platformReserveMemory(uint64_t bytes);
 void platformReleaseMemory(uint8_t* base, uint64_t bytes);
 
@@ -160,6 +162,12 @@ int platformWaitWorker(int* status);
 
 std::string platformCurrentDirectory();
 int platformChangeDirectory(const std::string& hostPath);   // 0 ok, 1 failed
+// Sets aside the first bytes of a file just made for writing, so that the
+// blocks are the file's before the data comes. Only a hint: where the host
+// cannot, nothing changes. A rename over an existing name then need not
+// first give the data blocks of its own, which file systems that delay
+// allocation do at the rename.
+void platformReserveFileSpace(std::FILE* file, int64_t bytes);
 
 // ---- drives and directories --------------------------------------------------
 // DOS drive letters mapped onto host directories (default: A: the root, B:

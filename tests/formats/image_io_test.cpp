@@ -62,6 +62,11 @@ TEST_F(ImageIoTest, EveryFormatSavedLoadsBack) {
         SCOPED_TRACE(f.save);
         std::string file = path("image." + std::to_string(f.save));
         ASSERT_EQ(saveImageFile(file.c_str(), w, f.save), CODEC_OK);
+        // The space set aside for the samples never lengthens the file.
+        const uintmax_t exact = f.save == SAVE_RAW ? 70u * 40 : f.save == SAVE_VELK ? 1024u + 70 * 40 : 0;
+        if (exact != 0) {
+            EXPECT_EQ(std::filesystem::file_size(file), exact);
+        }
         if (f.load != LOAD_RAW) {
             EXPECT_EQ(detectFormat(file.c_str()), f.load);
         }

@@ -66,14 +66,11 @@ constexpr Glyph n{0.95f, 1, 3, {line(0, 0, 0, 1), arc(0.5f, 0.5f, 0.5f, PI, 2 * 
 constexpr const Glyph* firstLine[] = {&V, &E, &L, &K};
 constexpr const Glyph* secondLine[] = {&I, &m, &a, &g, &i, &n, &g};
 
-// The pen: each point is plotted as a 2 x 2 block of single pixels.
-constexpr int8_t pen[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-
+// Each point is one pixel, truncated towards zero; the strokes are drawn
+// with steps short enough that their points touch.
 void plot(double x, double y) {
-    for (const auto& p : pen) {
-        const int32_t px = static_cast<int32_t>(x) + p[0], py = static_cast<int32_t>(y) + p[1];
-        if (px >= 0 && px < 640 && py >= 0 && py < 480) putPixel(px, py, 0);
-    }
+    const int32_t px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
+    if (px >= 0 && px < 640 && py >= 0 && py < 480) putPixel(px, py, 0);
 }
 
 // One offset runs in steps of half a pixel, the other follows linearly.

@@ -3,9 +3,11 @@
 //
 // Nobody tells this layer when the program draws: a frame is presented when
 // it differs from the one last shown (the comparison is cheap next to the
-// upload). The idle step presents and then sleeps in the host's event wait,
-// so an idle program uses no CPU; reading the mouse presents at most every
-// 16 ms, so drags stay smooth without flooding the host.
+// upload), and then only the band of rows that changed goes to the host, so
+// that the pointer moving costs a few rows, not the whole scaled window. The
+// idle step presents and then sleeps in the host's event wait, so an idle
+// program uses no CPU; reading the mouse presents at most every 16 ms, so
+// drags stay smooth without flooding the host.
 #include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
@@ -34,8 +36,8 @@ uint8_t shownDac[768];
 bool redrawWanted = true;   // the window needs painting even if the frame is the same
 
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
+SDL_Surface* screenColours = nullptr;   // the framebuffer through the DAC, unscaled
+int shownWidth = 0, shownHeight = 0;    // the window surface the last frame went to
 bool videoReady = false;
 bool screenShown = false;
 std::string screenFailure;
@@ -85,7 +87,8 @@ SDL_Rect screenRectangle(int outputWidth, int outputHeight) {
                     SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale};
 }
 
-void uploadFrame() {
+// Rows first..last of the framebuffer into the unscaled colour surface.
+void convertRows(int first, int last) {
     uint32_t colours[256];
     for (int i = 0; i < 256; i++) {
         uint32_t rgb = 0xff000000u;
@@ -95,43 +98,59 @@ void uploadFrame() {
         }
         colours[i] = rgb;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < SCREEN_HEIGHT; y++) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+    for (int y = first; y <= last; y++) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screenColours->pixels) + y * screenColours->pitch);
         const uint8_t* source = framebuffer + y * SCREEN_WIDTH;
         for (int x = 0; x < SCREEN_WIDTH; x++) row[x] = colours[source[x]];
     }
-    SDL_UnlockTexture(texture);
+}
+
+// The first and last rows that differ from the frame shown; 1 when none does.
+int changedRows(int* first, int* last) {
+    *first = 0;
+    while (*first < SCREEN_HEIGHT && std::memcmp(framebuffer + *first * SCREEN_WIDTH, shownFrame + *first * SCREEN_WIDTH,
+                                                 SCREEN_WIDTH) == 0)
+        ++*first;
+    if (*first == SCREEN_HEIGHT) return 1;
+    *last = SCREEN_HEIGHT - 1;
+    while (std::memcmp(framebuffer + *last * SCREEN_WIDTH, shownFrame + *last * SCREEN_WIDTH, SCREEN_WIDTH) == 0) --*last;
+    return 0;
 }
 
 // Shows the frame when it changed since the last showing (or the window
-// needs repainting).
+// needs repainting): the whole window after a change of size, of the DAC or
+// of the window's state, else the band of changed rows alone.
 void presentIfChanged() {
     if (!screenShown) return;
-    bool changed = std::memcmp(framebuffer, shownFrame, sizeof framebuffer) != 0 ||
-                   std::memcmp(dac, shownDac, sizeof dac) != 0;
     lastPresent = nowMs();
-    if (!changed && !redrawWanted) return;
-    std::memcpy(shownFrame, framebuffer, sizeof framebuffer);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    bool whole = redrawWanted || surface->w != shownWidth || surface->h != shownHeight ||
+                 std::memcmp(dac, shownDac, sizeof dac) != 0;
+    int first = 0, last = SCREEN_HEIGHT - 1;
+    if (!whole && changedRows(&first, &last)) return;
+    std::memcpy(shownFrame + first * SCREEN_WIDTH, framebuffer + first * SCREEN_WIDTH,
+                static_cast<size_t>(last - first + 1) * SCREEN_WIDTH);
     std::memcpy(shownDac, dac, sizeof dac);
     redrawWanted = false;
-    uploadFrame();
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    SDL_Rect target = screenRectangle(w, h);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
-    SDL_RenderPresent(renderer);
+    shownWidth = surface->w;
+    shownHeight = surface->h;
+    convertRows(first, last);
+    SDL_Rect target = screenRectangle(surface->w, surface->h);
+    const int scale = target.w / SCREEN_WIDTH;
+    SDL_Rect from{0, first, SCREEN_WIDTH, last - first + 1};
+    SDL_Rect to{target.x, target.y + first * scale, target.w, from.h * scale};
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_BlitScaled(screenColours, &from, surface, &to);
+    if (whole) SDL_UpdateWindowSurface(window);
+    else SDL_UpdateWindowSurfaceRects(window, &to, 1);
 }
 
 // A pointer position in window coordinates to the screen's, within the bounds.
 void pointerAt(int windowX, int windowY) {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_GetWindowSizeInPixels(window, &ow, &oh);
     SDL_Rect r = screenRectangle(ow, oh);
     int64_t px = static_cast<int64_t>(windowX) * ow / std::max(1, ww);
     int64_t py = static_cast<int64_t>(windowY) * oh / std::max(1, wh);
@@ -247,11 +266,9 @@ int readConsoleKey(int* character) {
 
 int failScreen(const char* what) {
     screenFailure = std::string(what) + ": " + SDL_GetError();
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (screenColours != nullptr) SDL_FreeSurface(screenColours);
     if (window != nullptr) SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
+    screenColours = nullptr;
     window = nullptr;
     if (videoReady) SDL_Quit();
     videoReady = false;
@@ -291,6 +308,9 @@ int platformDetectScreen() {
     // print its own complaint before SDL moved on.
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The window's own surface, not one drawn through a texture: only then do
+    // the rows a present updates alone reach the host.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::string why = SDL_GetError();
         failScreen("");
@@ -308,12 +328,9 @@ int platformDetectScreen() {
                               SCREEN_HEIGHT * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) return failScreen("the window could not be made");
     SDL_SetWindowMinimumSize(window, SCREEN_WIDTH, SCREEN_HEIGHT);
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer == nullptr) return failScreen("the window could not be drawn");
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
-                                SCREEN_HEIGHT);
-    if (texture == nullptr) return failScreen("the window could not be drawn");
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    screenColours = SDL_CreateRGBSurfaceWithFormat(0, SCREEN_WIDTH, SCREEN_HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (screenColours == nullptr || SDL_GetWindowSurface(window) == nullptr)
+        return failScreen("the window could not be drawn");
     return 1;
 }
 
@@ -332,11 +349,9 @@ void platformOpenScreen() {
 void platformCloseScreen() {
     screenShown = false;
     if (!videoReady) return;
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(screenColours);
     SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
+    screenColours = nullptr;
     window = nullptr;
     videoReady = false;
     SDL_Quit();

@@ -68,6 +68,7 @@ TEST_F(EnhanceWindowTest, TransposeAndScaleThroughTheirDialogs) {
     ASSERT_TRUE(settleAfter(before));
     click(201, 163);
     click(393, 265);
+    pointerTo(630, 470);         // the new window ends with the pointer shown, over the image
     ASSERT_TRUE(shows(s, 256, 200)) << "the image did not open; see " << dir << ".shot.png";
 
     before = now();

@@ -125,6 +125,52 @@ TEST(OpenReplay, AutoDetectGoesBySignatureNotExtension) {
     EXPECT_EQ(textAt(longName, 268 + 2 * 8, 197, 9), "long-host");
 }
 
+// The pointer stays where the OPEN button was pressed: the screen dumped
+// there shows it over the new window, and differs from the one dumped once
+// it has moved away only under the pointer.
+TEST(OpenReplay, OpenAndImportEndWithThePointerShown) {
+    std::string base = makeTestDirectory("pointer");
+    fs::path a = fs::path(base) / "A";
+    fs::create_directories(a);
+    writeVelkFile((a / "V.VLK").string(), sampleImage(), SAMPLE_SIZE, SAMPLE_SIZE);
+    writeFile((a / "R.IMG").string(), sampleImage());
+    std::vector<std::string> files, dirs;
+    chooserListing(a.string(), a.string(), &files, &dirs);
+    Script s;
+    openFile(s, indexOf(files, "V.VLK"));
+    s.line("screen " + base + "/opened.scr").screen(base + "/away.scr");
+    s.fileMenu(1);
+    for (int i = 0; i < indexOf(files, "R.IMG"); i++) s.click(FILE_BAR_X, BAR_DOWN_Y);
+    s.retype(FIELD_LEFT, FIELD_RIGHT, fieldY(0), "0");
+    s.retype(FIELD_LEFT, FIELD_RIGHT, fieldY(1), "100").retype(FIELD_LEFT, FIELD_RIGHT, fieldY(2), "100");
+    s.click(OPEN_BUTTON_X, OPEN_BUTTON_Y).line("screen " + base + "/imported.scr").screen(base + "/away2.scr");
+    ReplayRun run = replayOnDrive(a.string(), s);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    struct Pair {
+        const char* shown;
+        const char* away;
+    };
+    for (const Pair& p : {Pair{"opened", "away"}, Pair{"imported", "away2"}}) {
+        SCOPED_TRACE(p.shown);
+        ScreenDump shown = readScreen(base + "/" + p.shown + ".scr"), away = readScreen(base + "/" + p.away + ".scr");
+        ASSERT_FALSE(shown.empty());
+        ASSERT_FALSE(away.empty());
+        EXPECT_TRUE(showsSamples(shown, sampleImage()));
+        int differ = 0, outside = 0;
+        for (int y = 0; y < 480; y++) {
+            for (int x = 0; x < 640; x++) {
+                if (shown.at(x, y) == away.at(x, y)) continue;
+                const bool nearPress = x >= OPEN_BUTTON_X - 16 && x < OPEN_BUTTON_X + 16 && y >= OPEN_BUTTON_Y - 16 &&
+                                       y < OPEN_BUTTON_Y + 16;
+                (nearPress ? differ : outside)++;
+            }
+        }
+        EXPECT_GT(differ, 20);
+        // Beyond the press, only where the pointer went.
+        EXPECT_LT(outside, 16 * 16);
+    }
+}
+
 TEST(SaveReplay, FiveFormsOpenAgainAndPeersAgree) {
     std::string base = makeTestDirectory("save");
     fs::path a = fs::path(base) / "A";

@@ -42,6 +42,20 @@ TEST(ProgramTest, AboutShowsTheTitleScreenAndPutsTheScreenBack) {
     for (int y = 60; y < 205; y++)
         for (int x = 12; x < 629; x++) ink += title.at(x, y) == 0;
     EXPECT_GT(ink, 500);
+    // Strokes are single pixels: each bar of the E (origin 246, 105, size 40,
+    // slant -0.4) and the foot of the L is one row of ink between paper, and
+    // ends at its last point.
+    struct Bar {
+        int y, left, right;
+    };
+    for (const Bar& bar : {Bar{105, 246, 310}, Bar{125, 238, 288}, Bar{145, 230, 294}, Bar{145, 318, 378}}) {
+        for (int x = bar.left + 4; x <= bar.right - 4; x++) {
+            ASSERT_EQ(title.at(x, bar.y), 0) << x << "," << bar.y;
+            ASSERT_EQ(title.at(x, bar.y - 1), 255) << x << "," << bar.y - 1;
+            ASSERT_EQ(title.at(x, bar.y + 1), 255) << x << "," << bar.y + 1;
+        }
+        EXPECT_EQ(title.at(bar.right + 1, bar.y), 255);
+    }
     EXPECT_EQ(title.at(300, 390), 0);
     EXPECT_EQ(title.at(300, 410), 0);
 }

@@ -155,6 +155,14 @@ TEST_F(GifTest, CodesAreThoseOfThePlainGreedyMatch) {
         {"runs fill the table", 3000, 40,
          image(3000, 40, [](int32_t x, int32_t y) { return uint8_t((y * 3000 + x) / 120 % 256); })},
         {"photo", 512, 64, gifPhotoLike(512, 64, 3)},
+        // Steps just inside and just outside 16 of the byte before, where the
+        // dictionary's short rows end.
+        {"steps at the edge of the near bytes", 900, 50, image(900, 50, [](int32_t x, int32_t y) {
+             constexpr int STEPS[6] = {-17, -16, -15, 14, 15, 16};
+             int v = 0;
+             for (int32_t i = 0; i <= x; i++) v += STEPS[(i * 7 + y * 3 + i / 5) % 6];
+             return uint8_t(v);
+         })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

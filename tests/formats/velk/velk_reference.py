@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """A second VELK coder, written plainly from the format's rules, to hold the
 package's writer to the same bytes: velk_reference.py RAW.vlk CODED.vlk ...
-reads uncompressed VELK files and writes what "VELK COMPRESSED" must write."""
+reads uncompressed VELK files and writes what "VELK COMPRESSED" must write.
+With --always-coded first, a coded file is written even where its first
+sample and stream would be longer than the samples, which are raw otherwise."""
 import struct
 import sys
 
@@ -52,7 +54,13 @@ class Bits:
         return self.value.to_bytes((self.count + 7) // 8, "little")
 
 
-def encode(head, colours, samples):
+def raw_file(head, colours, samples):
+    header = bytearray(head)
+    struct.pack_into("<H", header, 6, 0)
+    return bytes(header) + colours + bytes(samples)
+
+
+def encode(head, colours, samples, always_coded=False):
     bits_per_sample = struct.unpack_from("<h", head, 8)[0]
     m = [limit(w) for w in range(17)]
     counts, runs, cost = [0] * 511, [0] * 256, [0] * 17
@@ -91,10 +99,9 @@ def encode(head, colours, samples):
             if total < best:
                 best, u_best, n_best = total, u, n
 
-    header = bytearray(head)
     if (u_best, n_best) == (8, 0):
-        struct.pack_into("<H", header, 6, 0)
-        return bytes(header) + colours + bytes(samples)
+        return raw_file(head, colours, samples)
+    header = bytearray(head)
     struct.pack_into("<H", header, 6, 1)
     rank = [0] * 511
     for r, i in enumerate(table):
@@ -116,16 +123,22 @@ def encode(head, colours, samples):
             zeros = 0
     if n_best != 0:
         out.escaped(zeros, n_best)
+    if 1 + len(out.data()) > len(samples) and not always_coded:
+        return raw_file(head, colours, samples)
     preamble = struct.pack("<HH", u_best, n_best) + struct.pack("<511H", *table) + bytes([samples[0]])
     return bytes(header) + colours + preamble + out.data()
 
 
 def main():
-    # Pairs of names: RAW.vlk CODED.vlk [RAW.vlk CODED.vlk ...]
-    for source, target in zip(sys.argv[1::2], sys.argv[2::2]):
+    # [--always-coded] pairs of names: RAW.vlk CODED.vlk [RAW.vlk CODED.vlk ...]
+    names = sys.argv[1:]
+    always_coded = names[:1] == ["--always-coded"]
+    if always_coded:
+        names = names[1:]
+    for source, target in zip(names[0::2], names[1::2]):
         data = open(source, "rb").read()
         head, colours, samples = data[:256], data[256:1024], data[1024:]
-        open(target, "wb").write(encode(head, colours, samples))
+        open(target, "wb").write(encode(head, colours, samples, always_coded))
 
 
 main()

@@ -64,6 +64,18 @@ Bytes segments(size_t n, uint32_t seed) {
     return out;
 }
 
+// Random values, each for one or two samples: runs pay, ranks do not, and
+// the samples go as they are (U = 8).
+Bytes heldValues(size_t n, uint32_t seed) {
+    std::mt19937 random(seed);
+    Bytes out;
+    while (out.size() < n) {
+        uint8_t value = static_cast<uint8_t>(random());
+        for (uint32_t k = random() % 4; k < 4 && out.size() < n; k += 2) out.push_back(value);
+    }
+    return out;
+}
+
 struct Image {
     const char* name;
     int32_t width, lines, bands;
@@ -120,9 +132,10 @@ TEST_F(VelkTest, CodedBytesMatchAnIndependentCoder) {
         {"stripes", 1201, 9, 1, stripes(1201, 9), 8},
         {"segments", 500, 8, 1, segments(4000, 15), 8},
         {"two values", 61, 13, 1, Bytes(), 8},
+        {"values held a few samples", 80, 40, 1, heldValues(3200, 17), 8},
     };
     std::mt19937 random(16);
-    for (int i = 0; i < 61 * 13; i++) cases.back().samples.push_back(random() % 2 ? 100 : 101);
+    for (int i = 0; i < 61 * 13; i++) cases[cases.size() - 2].samples.push_back(random() % 2 ? 100 : 101);
     int u8 = 0, runs = 0, unary = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,6 +266,67 @@ TEST_F(VelkTest, CodedFilesHaveTheHandWorkedBytes) {
         closeWindowSlot(0);
         closeWindowSlot(1);
     }
+}
+
+// Mostly a ramp, so the commonest difference is not zero, with a few flat
+// steps and wide jumps: the width choice takes runs that cost far more than
+// it reckons.
+Bytes rampWithJumps(size_t n, uint32_t seed) {
+    std::mt19937 random(seed);
+    Bytes out;
+    int v = 0;
+    while (out.size() < n) {
+        uint32_t r = random() % 1000;
+        if (r < 790) v++;
+        else if (r >= 797) v += static_cast<int>(random() % 109) - 54;
+        out.push_back(static_cast<uint8_t>(v));
+    }
+    return out;
+}
+
+// Where the first sample and the stream would be longer than the samples the
+// file is raw; every other image is coded exactly as the second coder codes
+// it when told to code whatever the length.
+TEST_F(VelkTest, CodingThatDoesNotPayIsWrittenRawAndNothingElseChanges) {
+    std::vector<Image> images = roundTripImages();
+    const size_t ramp = images.size();
+    images.push_back({"ramp with jumps", 64, 64, 1, rampWithJumps(4096, 7), 0});
+    std::mt19937 random(41);
+    for (int i = 0; i < 60; i++) {
+        int32_t width = 1 + static_cast<int32_t>(random() % 200), lines = 1 + static_cast<int32_t>(random() % 8);
+        images.push_back({"random", width, lines, 1, randomImage(&random, int64_t{width} * lines), -1});
+    }
+    std::string arguments;
+    for (size_t i = 0; i < images.size(); i++) {
+        const Image& m = images[i];
+        ImageWindow* w = makeImage(m.width, m.lines, m.bands, m.samples);
+        ASSERT_EQ(saveVelk(path("raw" + std::to_string(i) + ".vlk"), w, 0), CODEC_OK);
+        ASSERT_EQ(saveVelk(path("ours" + std::to_string(i) + ".vlk"), w, 1), CODEC_OK);
+        arguments += " " + path("raw" + std::to_string(i) + ".vlk") + " " + path("coded" + std::to_string(i) + ".vlk");
+        closeWindowSlot(0);
+    }
+    ASSERT_EQ(runCommand("/usr/bin/python3 " VELK_SOURCE_DIR "/tests/formats/velk/velk_reference.py --always-coded" +
+                         arguments),
+              0);
+    int rawInstead = 0;
+    for (size_t i = 0; i < images.size(); i++) {
+        SCOPED_TRACE(std::string(images[i].name) + " " + std::to_string(i));
+        Bytes ours = readFile(path("ours" + std::to_string(i) + ".vlk"));
+        Bytes coded = readFile(path("coded" + std::to_string(i) + ".vlk"));
+        const size_t samples = images[i].samples.size();
+        // The first sample and the stream: what follows the widths and the rank table.
+        const bool longer = word(coded, 6) == 1 && coded.size() - 1024 - 4 - 2 * 511 > samples;
+        if (!longer) {
+            EXPECT_TRUE(ours == coded);
+            continue;
+        }
+        rawInstead++;
+        EXPECT_TRUE(ours == readFile(path("raw" + std::to_string(i) + ".vlk")));
+    }
+    // The ramp would take 4111 bytes of coded data for 4096 samples.
+    EXPECT_EQ(readFile(path("coded" + std::to_string(ramp) + ".vlk")).size(), 1024u + 4 + 2 * 511 + 4111);
+    EXPECT_EQ(readFile(path("ours" + std::to_string(ramp) + ".vlk")).size(), 1024u + 4096);
+    EXPECT_GE(rawInstead, 1);
 }
 
 // At 4096 x 4096 the 32-bit cost of unary ranks wraps negative; the sums are

@@ -9,55 +9,57 @@
 
 namespace {
 
-// gx or gy of columns 1 .. w - 2 from the lines above (a), at (m) and below
-// (b); the largest magnitude, 1020, fits 16 bits.
-using Derivative = void (*)(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* g, int32_t w);
+// Each derivative is a difference or a sum across three (Simple: two)
+// columns of sums or differences down them: gx of Sobel is s[x + 1] - s[x - 1]
+// with s = a + 2m + b, gy is t[x - 1] + 2t[x] + t[x + 1] with t = b - a, from
+// the lines above (a), at (m) and below (b). Working the columns out once a
+// line halves the sums; the largest magnitude, 1020, fits 16 bits.
+template <int32_t K, int32_t D>
+FILTER_LOOP void columnSums(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b,
+                            int16_t* __restrict s, int32_t w) {
+    constexpr int32_t c = K == EDGE_SOBEL ? 2 : 1;
+    for (int32_t x = 0; x < w; x++) {
+        if constexpr (K == EDGE_SIMPLE) s[x] = static_cast<int16_t>(D == 0 ? a[x] + m[x] : m[x] - a[x]);
+        else s[x] = static_cast<int16_t>(D == 0 ? a[x] + c * m[x] + b[x] : b[x] - a[x]);
+    }
+}
 
-FILTER_LOOP void sobelX(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, int16_t* __restrict g, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++)
-        g[x] = static_cast<int16_t>((a[x + 1] + 2 * m[x + 1] + b[x + 1]) - (a[x - 1] + 2 * m[x - 1] + b[x - 1]));
+// The derivative at column x from the column sums.
+template <int32_t K, int32_t D>
+FILTER_LOOP int16_t across(const int16_t* s, int32_t x) {
+    constexpr int32_t c = K == EDGE_SOBEL ? 2 : 1;
+    if constexpr (K == EDGE_SIMPLE) return static_cast<int16_t>(D == 0 ? s[x] - s[x - 1] : s[x] + s[x - 1]);
+    return static_cast<int16_t>(D == 0 ? s[x + 1] - s[x - 1] : s[x - 1] + c * s[x] + s[x + 1]);
 }
-FILTER_LOOP void sobelY(const uint8_t* __restrict a, const uint8_t*, const uint8_t* __restrict b, int16_t* __restrict g, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++)
-        g[x] = static_cast<int16_t>((b[x - 1] + 2 * b[x] + b[x + 1]) - (a[x - 1] + 2 * a[x] + a[x + 1]));
-}
-FILTER_LOOP void prewittX(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, int16_t* __restrict g, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++)
-        g[x] = static_cast<int16_t>((a[x + 1] + m[x + 1] + b[x + 1]) - (a[x - 1] + m[x - 1] + b[x - 1]));
-}
-FILTER_LOOP void prewittY(const uint8_t* __restrict a, const uint8_t*, const uint8_t* __restrict b, int16_t* __restrict g, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++)
-        g[x] = static_cast<int16_t>((b[x - 1] + b[x] + b[x + 1]) - (a[x - 1] + a[x] + a[x + 1]));
-}
-// The line above and the centre line, columns x - 1 and x.
-FILTER_LOOP void simpleX(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t*, int16_t* __restrict g, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++) g[x] = static_cast<int16_t>((a[x] + m[x]) - (a[x - 1] + m[x - 1]));
-}
-FILTER_LOOP void simpleY(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t*, int16_t* __restrict g, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++) g[x] = static_cast<int16_t>((m[x] + m[x - 1]) - (a[x] + a[x - 1]));
+
+// gx or gy of columns 1 .. w - 2 into g; s is a line of room for the sums.
+using Derivative = void (*)(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* g, int32_t w, int16_t* s);
+
+template <int32_t K, int32_t D>
+FILTER_LOOP void derivatives(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* __restrict g, int32_t w,
+                             int16_t* __restrict s) {
+    columnSums<K, D>(a, m, b, s, w);
+    for (int32_t x = 1; x + 1 < w; x++) g[x] = across<K, D>(s, x);
 }
 
 struct Kernel {
-    Derivative x, y;
+    FilterPair<Derivative> x, y;
 };
-constexpr Kernel KERNELS[] = {{sobelX, sobelY}, {prewittX, prewittY}, {simpleX, simpleY}};
-// One derivative at column x, for the derivative outputs, whose passes take
-// it straight into their extremes or bytes (d 0 for gx, 1 for gy).
-template <int32_t K, int32_t D>
-inline int32_t derivativeAt(const uint8_t* a, const uint8_t* m, const uint8_t* b, int32_t x) {
-    if constexpr (K == EDGE_SIMPLE)
-        return D == 0 ? (a[x] + m[x]) - (a[x - 1] + m[x - 1]) : (m[x] + m[x - 1]) - (a[x] + a[x - 1]);
-    constexpr int32_t c = K == EDGE_SOBEL ? 2 : 1;
-    if constexpr (D == 0) return (a[x + 1] + c * m[x + 1] + b[x + 1]) - (a[x - 1] + c * m[x - 1] + b[x - 1]);
-    return (b[x - 1] + c * b[x] + b[x + 1]) - (a[x - 1] + c * a[x] + a[x + 1]);
+template <int32_t K>
+constexpr Kernel kernelOf() {
+    return {filterPair<derivatives<K, 0>>, filterPair<derivatives<K, 1>>};
 }
+constexpr Kernel KERNELS[] = {kernelOf<EDGE_SOBEL>(), kernelOf<EDGE_PREWITT>(), kernelOf<EDGE_SIMPLE>()};
 
+// The derivative outputs take each derivative straight into their extremes
+// or bytes.
 template <int32_t K, int32_t D>
-FILTER_LOOP void derivativeRange(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b,
-                                 int32_t w, int32_t* lo, int32_t* hi) {
+FILTER_LOOP void derivativeRange(const uint8_t* a, const uint8_t* m, const uint8_t* b, int32_t w, int32_t* lo, int32_t* hi,
+                                 int16_t* __restrict s) {
+    columnSums<K, D>(a, m, b, s, w);
     int16_t l = static_cast<int16_t>(*lo), h = static_cast<int16_t>(*hi);
     for (int32_t x = 1; x + 1 < w; x++) {
-        const int16_t v = static_cast<int16_t>(derivativeAt<K, D>(a, m, b, x));
+        const int16_t v = across<K, D>(s, x);
         l = v < l ? v : l;
         h = v > h ? v : h;
     }
@@ -65,28 +67,24 @@ FILTER_LOOP void derivativeRange(const uint8_t* __restrict a, const uint8_t* __r
     *hi = h;
 }
 
-// trunc(d * 255 / range) for 0 <= d <= range <= 2040, d * 255 and range
-// exact in single precision: a quotient that is not a whole number lies at
-// least 1 / range from the next one, far more than a single-precision
-// division's error, so this truncates as the same division in extended
-// precision would.
+// The stretched derivative, (d - lo) * 255 / range truncated.
 template <int32_t K, int32_t D>
-FILTER_LOOP void derivativeBytes(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b,
-                                 int16_t lo, int16_t range, uint8_t* __restrict out, int32_t w) {
-    const float r = range;
-    for (int32_t x = 1; x + 1 < w; x++) {
-        const int16_t d = static_cast<int16_t>(static_cast<int16_t>(derivativeAt<K, D>(a, m, b, x)) - lo);
-        out[x] = static_cast<uint8_t>(static_cast<int32_t>(static_cast<float>(d * 255) / r));
-    }
+FILTER_LOOP void derivativeBytes(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t lo, StretchDivisor divisor,
+                                 uint8_t* __restrict out, int32_t w, int16_t* __restrict s) {
+    columnSums<K, D>(a, m, b, s, w);
+    for (int32_t x = 1; x + 1 < w; x++) out[x] = stretched(static_cast<uint16_t>(across<K, D>(s, x) - lo), divisor);
 }
 
+using DerivativeRange = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t*, int32_t*, int16_t*);
+using DerivativeBytes = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, int16_t, StretchDivisor, uint8_t*, int32_t,
+                                 int16_t*);
 struct DerivativePasses {
-    void (*range)(const uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t*, int32_t*);
-    void (*bytes)(const uint8_t*, const uint8_t*, const uint8_t*, int16_t, int16_t, uint8_t*, int32_t);
+    FilterPair<DerivativeRange> range;
+    FilterPair<DerivativeBytes> bytes;
 };
 template <int32_t K, int32_t D>
 constexpr DerivativePasses passesOf() {
-    return {derivativeRange<K, D>, derivativeBytes<K, D>};
+    return {filterPair<derivativeRange<K, D>>, filterPair<derivativeBytes<K, D>>};
 }
 // By kernel, then gx, gy.
 constexpr DerivativePasses DERIVATIVE_PASSES[3][2] = {
@@ -101,23 +99,34 @@ constexpr const char* TITLES[] = {"Gradient magnitude", "Horizontal high-pass", 
 // magnitude's scale is never above 48 (2304 = 48 squared).
 constexpr int32_t EXTREME_START = 2304;
 
+// The builds of the loops a run takes, chosen once.
+struct Loops {
+    Derivative x, y;
+    DerivativeRange range;   // the derivative outputs'
+    DerivativeBytes bytes;
+    void (*squares)(const int16_t*, const int16_t*, int32_t*, int32_t);
+    void (*extremes)(int32_t*, int32_t, int32_t*, int32_t*, const int16_t*, const int16_t*);
+    void (*magnitudes)(const int32_t*, double, double, uint8_t*, uint8_t*, int32_t);
+};
+
 struct Work {
     FilterLines lines;
-    Kernel kernel;
-    DerivativePasses derivative;   // for the derivative outputs
+    Loops loops;
     int32_t output;
     int16_t* gx;   // the derivatives of the line at hand
     int16_t* gy;
     int32_t* g2;   // their squared magnitudes
+    int16_t* sums;   // the column sums of the derivative at hand
     int32_t lo, hi;   // the running extremes of pass 1
+    StretchDivisor divisor;   // for hi - lo, the derivative outputs' range
     uint16_t* directions;   // orientation bytes met so far by (gx, gy), or null
 };
 
 // The derivatives the output needs, of the line m.
 void gradients(const Work* work, const uint8_t* a, const uint8_t* m, const uint8_t* b) {
     const int32_t w = work->lines.width;
-    if (work->output != EDGE_VERTICAL) work->kernel.x(a, m, b, work->gx, w);
-    if (work->output != EDGE_HORIZONTAL) work->kernel.y(a, m, b, work->gy, w);
+    if (work->output != EDGE_VERTICAL) work->loops.x(a, m, b, work->gx, w, work->sums);
+    if (work->output != EDGE_HORIZONTAL) work->loops.y(a, m, b, work->gy, w, work->sums);
 }
 
 FILTER_LOOP void squares(const int16_t* __restrict gx, const int16_t* __restrict gy, int32_t* __restrict g2, int32_t w) {
@@ -149,8 +158,8 @@ void findExtremes(Work* work) {
         const uint8_t* b = filterLine(&work->lines, y + 1);
         if (work->output == EDGE_MAGNITUDE) {
             gradients(work, a, m, b);
-            extremes(work->g2, w, &lo, &hi, work->gx, work->gy);
-        } else work->derivative.range(a, m, b, w, &lo, &hi);
+            work->loops.extremes(work->g2, w, &lo, &hi, work->gx, work->gy);
+        } else work->loops.range(a, m, b, w, &lo, &hi, work->sums);
         kernelProgressUpdate(y, 2 * int64_t{h});
     }
     work->lo = lo;
@@ -191,7 +200,7 @@ FILTER_LOOP void magnitudeBytes(const int32_t* __restrict g2, double smin, doubl
 void magnitudeLine(const Work* work, const Scale* scale, uint8_t* out) {
     const int32_t w = work->lines.width;
     uint8_t* doubt = work->lines.spare;
-    magnitudeBytes(work->g2, scale->smin, static_cast<double>(scale->smax) - scale->smin, out, doubt, w);
+    work->loops.magnitudes(work->g2, scale->smin, static_cast<double>(scale->smax) - scale->smin, out, doubt, w);
     for (int32_t x = 1; x + 1 < w; x++)
         if (doubt[x]) out[x] = magnitudeByte(work->g2[x], scale);
 }
@@ -233,7 +242,7 @@ void writeLine(const Work* work, const Scale* scale, uint8_t* out) {
     } else if (scale->smax <= scale->smin) {
         std::memset(out + 1, 0, static_cast<size_t>(w - 2));
     } else {
-        squares(gx, gy, work->g2, w);
+        work->loops.squares(gx, gy, work->g2, w);
         magnitudeLine(work, scale, out);
     }
     out[0] = out[w - 1] = 0;
@@ -241,9 +250,9 @@ void writeLine(const Work* work, const Scale* scale, uint8_t* out) {
 
 void derivativeLine(const Work* work, const uint8_t* below, uint8_t* out) {
     const int32_t w = work->lines.width;
-    const int16_t range = static_cast<int16_t>(work->hi - work->lo);
+    const int32_t range = work->hi - work->lo;
     if (range == 0) std::memset(out + 1, 0, static_cast<size_t>(w - 2));
-    else work->derivative.bytes(work->lines.above, work->lines.centre, below, static_cast<int16_t>(work->lo), range, out, w);
+    else work->loops.bytes(work->lines.above, work->lines.centre, below, static_cast<int16_t>(work->lo), work->divisor, out, w, work->sums);
     out[0] = out[w - 1] = 0;
 }
 
@@ -273,10 +282,18 @@ void makeScale(const Work* work, Scale* scale) {
     scale->smax = work->hi >= 0 ? static_cast<float>(std::sqrt(static_cast<double>(work->hi))) : 0.0f;
 }
 
+void chooseLoops(int32_t kernel, int32_t output, Loops* loops) {
+    const DerivativePasses& passes = DERIVATIVE_PASSES[kernel][output == EDGE_VERTICAL];
+    *loops = {KERNELS[kernel].x.chosen(),          KERNELS[kernel].y.chosen(),  passes.range.chosen(),
+              passes.bytes.chosen(),               filterPair<squares>.chosen(), filterPair<extremes>.chosen(),
+              filterPair<magnitudeBytes>.chosen()};
+}
+
 void closeWork(Work* work) {
     std::free(work->gx);
     std::free(work->gy);
     std::free(work->g2);
+    std::free(work->sums);
     std::free(work->directions);
     closeFilterLines(&work->lines);
 }
@@ -285,14 +302,14 @@ int openWork(const ImageWindow* image, int32_t kernel, int32_t output, Work* wor
     *work = Work{};
     const int opened = openFilterLines(image, &work->lines);
     if (opened != FILTER_DONE) return opened;
-    work->kernel = KERNELS[kernel];
-    work->derivative = DERIVATIVE_PASSES[kernel][output == EDGE_VERTICAL];
+    chooseLoops(kernel, output, &work->loops);
     work->output = output;
     const size_t w = static_cast<size_t>(work->lines.width);
     work->gx = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
     work->gy = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
     work->g2 = static_cast<int32_t*>(std::calloc(w, sizeof(int32_t)));
-    if (work->gx != nullptr && work->gy != nullptr && work->g2 != nullptr) return FILTER_DONE;
+    work->sums = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
+    if (work->gx != nullptr && work->gy != nullptr && work->g2 != nullptr && work->sums != nullptr) return FILTER_DONE;
     closeWork(work);
     return FILTER_NO_MEMORY;
 }
@@ -318,6 +335,7 @@ int edgeFilter(const ImageWindow* image, int32_t kernel, int32_t output) {
         writePass(&work, &none, 0, h);
     } else {
         findExtremes(&work);
+        if (output != EDGE_MAGNITUDE && work.hi > work.lo) work.divisor = stretchDivisor(static_cast<uint32_t>(work.hi - work.lo));
         Scale scale;
         makeScale(&work, &scale);
         writePass(&work, &scale, h, 2 * h);

@@ -38,10 +38,16 @@ FILTER_LOOP void mediansOfColumns(const uint8_t* __restrict lo, const uint8_t* _
     }
 }
 
+// The line a stretch at a time, so that the sorted columns are still in the
+// first-level cache when the medians read them.
+constexpr int32_t MEDIAN_STRETCH = 512;
+
 FILTER_LOOP void squareMedian(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to, uint8_t* spare) {
-    const int32_t w = to + 1;
-    sortColumns(a, m, b, spare, spare + w, spare + 2 * w, w);
-    mediansOfColumns(spare, spare + w, spare + 2 * w, out, from, to);
+    for (int32_t x = from; x < to; x += MEDIAN_STRETCH) {
+        const int32_t first = x - 1, n = (to - x < MEDIAN_STRETCH ? to - x : MEDIAN_STRETCH) + 2;
+        sortColumns(a + first, m + first, b + first, spare, spare + n, spare + 2 * n, n);
+        mediansOfColumns(spare, spare + n, spare + 2 * n, out + first, 1, n - 1);
+    }
 }
 
 FILTER_LOOP void columnHighest(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, uint8_t* __restrict c, int32_t w) {

@@ -11,16 +11,21 @@ namespace {
 
 // Each derivative is a difference or a sum across three (Simple: two)
 // columns of sums or differences down them: gx of Sobel is s[x + 1] - s[x - 1]
-// with s = a + 2m + b, gy is t[x - 1] + 2t[x] + t[x + 1] with t = b - a, from
-// the lines above (a), at (m) and below (b). Working the columns out once a
-// line halves the sums; the largest magnitude, 1020, fits 16 bits.
+// with s = a + 2m + b, gy is t[x - 1] + 2t[x] + t[x + 1] with t = b - a, for
+// the lines above (a), at (m) and below (b). Each column sum is made of a term
+// of lines y - 1 and y, kept from the line before, and one of lines y and
+// y + 1 (Sobel's s of a + m and m + b, t of (m - a) + (b - m)), so a pass
+// reads lines y and y + 1 alone and line y can be written in place as soon as
+// its sums are known. The largest magnitude, 1020, fits 16 bits.
 template <int32_t K, int32_t D>
-FILTER_LOOP void columnSums(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b,
+FILTER_LOOP void columnSums(const uint8_t* __restrict m, const uint8_t* __restrict b, int16_t* __restrict kept,
                             int16_t* __restrict s, int32_t w) {
-    constexpr int32_t c = K == EDGE_SOBEL ? 2 : 1;
     for (int32_t x = 0; x < w; x++) {
-        if constexpr (K == EDGE_SIMPLE) s[x] = static_cast<int16_t>(D == 0 ? a[x] + m[x] : m[x] - a[x]);
-        else s[x] = static_cast<int16_t>(D == 0 ? a[x] + c * m[x] + b[x] : b[x] - a[x]);
+        const int16_t next = static_cast<int16_t>(D == 0 ? m[x] + b[x] : b[x] - m[x]);
+        if constexpr (K == EDGE_SIMPLE) s[x] = kept[x];   // a + m, m - a
+        else if constexpr (K == EDGE_PREWITT && D == 0) s[x] = static_cast<int16_t>(kept[x] + b[x]);
+        else s[x] = static_cast<int16_t>(kept[x] + next);
+        kept[x] = next;
     }
 }
 
@@ -32,13 +37,14 @@ FILTER_LOOP int16_t across(const int16_t* s, int32_t x) {
     return static_cast<int16_t>(D == 0 ? s[x + 1] - s[x - 1] : s[x - 1] + c * s[x] + s[x + 1]);
 }
 
-// gx or gy of columns 1 .. w - 2 into g; s is a line of room for the sums.
-using Derivative = void (*)(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* g, int32_t w, int16_t* s);
+// gx or gy of columns 1 .. w - 2 of line y into g from lines y (m) and y + 1
+// (b), the kept terms and s, a line of room for the sums.
+using Derivative = void (*)(const uint8_t* m, const uint8_t* b, int16_t* kept, int16_t* g, int32_t w, int16_t* s);
 
 template <int32_t K, int32_t D>
-FILTER_LOOP void derivatives(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* __restrict g, int32_t w,
+FILTER_LOOP void derivatives(const uint8_t* m, const uint8_t* b, int16_t* kept, int16_t* __restrict g, int32_t w,
                              int16_t* __restrict s) {
-    columnSums<K, D>(a, m, b, s, w);
+    columnSums<K, D>(m, b, kept, s, w);
     for (int32_t x = 1; x + 1 < w; x++) g[x] = across<K, D>(s, x);
 }
 
@@ -54,9 +60,9 @@ constexpr Kernel KERNELS[] = {kernelOf<EDGE_SOBEL>(), kernelOf<EDGE_PREWITT>(), 
 // The derivative outputs take each derivative straight into their extremes
 // or bytes.
 template <int32_t K, int32_t D>
-FILTER_LOOP void derivativeRange(const uint8_t* a, const uint8_t* m, const uint8_t* b, int32_t w, int32_t* lo, int32_t* hi,
-                                 int16_t* __restrict s) {
-    columnSums<K, D>(a, m, b, s, w);
+FILTER_LOOP void derivativeRange(const uint8_t* m, const uint8_t* b, int16_t* kept, int32_t w, int32_t* lo, int32_t* hi,
+                                 int16_t* s) {
+    columnSums<K, D>(m, b, kept, s, w);
     int16_t l = static_cast<int16_t>(*lo), h = static_cast<int16_t>(*hi);
     for (int32_t x = 1; x + 1 < w; x++) {
         const int16_t v = across<K, D>(s, x);
@@ -68,16 +74,23 @@ FILTER_LOOP void derivativeRange(const uint8_t* a, const uint8_t* m, const uint8
 }
 
 // The stretched derivative, (d - lo) * 255 / range truncated.
-template <int32_t K, int32_t D>
-FILTER_LOOP void derivativeBytes(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t lo, StretchDivisor divisor,
-                                 uint8_t* __restrict out, int32_t w, int16_t* __restrict s) {
-    columnSums<K, D>(a, m, b, s, w);
-    for (int32_t x = 1; x + 1 < w; x++) out[x] = stretched(static_cast<uint16_t>(across<K, D>(s, x) - lo), divisor);
+template <int32_t K, int32_t D, bool SMALL>
+FILTER_LOOP void stretchedLine(const int16_t* __restrict s, int16_t lo, StretchDivisor divisor, uint8_t* __restrict out,
+                               int32_t w) {
+    for (int32_t x = 1; x + 1 < w; x++) out[x] = stretched<SMALL>(static_cast<uint16_t>(across<K, D>(s, x) - lo), divisor);
 }
 
-using DerivativeRange = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t*, int32_t*, int16_t*);
-using DerivativeBytes = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, int16_t, StretchDivisor, uint8_t*, int32_t,
-                                 int16_t*);
+// out may be line m itself: the sums are all made before it is written.
+template <int32_t K, int32_t D>
+FILTER_LOOP void derivativeBytes(const uint8_t* m, const uint8_t* b, int16_t* kept, int16_t lo, StretchDivisor divisor,
+                                 uint8_t* out, int32_t w, int16_t* s) {
+    columnSums<K, D>(m, b, kept, s, w);
+    if (divisor.small) stretchedLine<K, D, true>(s, lo, divisor, out, w);
+    else stretchedLine<K, D, false>(s, lo, divisor, out, w);
+}
+
+using DerivativeRange = void (*)(const uint8_t*, const uint8_t*, int16_t*, int32_t, int32_t*, int32_t*, int16_t*);
+using DerivativeBytes = void (*)(const uint8_t*, const uint8_t*, int16_t*, int16_t, StretchDivisor, uint8_t*, int32_t, int16_t*);
 struct DerivativePasses {
     FilterPair<DerivativeRange> range;
     FilterPair<DerivativeBytes> bytes;
@@ -117,17 +130,26 @@ struct Work {
     int16_t* gy;
     int32_t* g2;   // their squared magnitudes
     int16_t* sums;   // the column sums of the derivative at hand
+    int16_t* keptX;   // the terms of lines y - 1 and y of gx's and gy's column sums
+    int16_t* keptY;
     int32_t lo, hi;   // the running extremes of pass 1
     StretchDivisor divisor;   // for hi - lo, the derivative outputs' range
     uint16_t* directions;   // orientation bytes met so far by (gx, gy), or null
 };
 
-// The derivatives the output needs, of the line m.
-void gradients(const Work* work, const uint8_t* a, const uint8_t* m, const uint8_t* b) {
+// The derivatives the output needs of line y, from lines y and y + 1.
+void gradients(const Work* work, int32_t y) {
     const int32_t w = work->lines.width;
-    if (work->output != EDGE_VERTICAL) work->loops.x(a, m, b, work->gx, w, work->sums);
-    if (work->output != EDGE_HORIZONTAL) work->loops.y(a, m, b, work->gy, w, work->sums);
+    const uint8_t* m = filterLine(&work->lines, y);
+    const uint8_t* b = filterLine(&work->lines, y + 1);
+    if (work->output != EDGE_VERTICAL) work->loops.x(m, b, work->keptX, work->gx, w, work->sums);
+    if (work->output != EDGE_HORIZONTAL) work->loops.y(m, b, work->keptY, work->gy, w, work->sums);
 }
+
+// Either pass starts by keeping the terms of lines 0 and 1.
+void startPass(const Work* work) { gradients(work, 0); }
+
+int16_t* keptOf(const Work* work) { return work->output == EDGE_VERTICAL ? work->keptY : work->keptX; }
 
 FILTER_LOOP void squares(const int16_t* __restrict gx, const int16_t* __restrict gy, int32_t* __restrict g2, int32_t w) {
     for (int32_t x = 1; x + 1 < w; x++) g2[x] = gx[x] * gx[x] + gy[x] * gy[x];
@@ -152,14 +174,14 @@ FILTER_LOOP void extremes(int32_t* __restrict g2, int32_t w, int32_t* lo, int32_
 void findExtremes(Work* work) {
     const int32_t w = work->lines.width, h = work->lines.height;
     int32_t lo = EXTREME_START, hi = -EXTREME_START;
+    startPass(work);
     for (int32_t y = 1; y + 1 < h; y++) {
-        const uint8_t* a = filterLine(&work->lines, y - 1);
-        const uint8_t* m = filterLine(&work->lines, y);
-        const uint8_t* b = filterLine(&work->lines, y + 1);
         if (work->output == EDGE_MAGNITUDE) {
-            gradients(work, a, m, b);
+            gradients(work, y);
             work->loops.extremes(work->g2, w, &lo, &hi, work->gx, work->gy);
-        } else work->loops.range(a, m, b, w, &lo, &hi, work->sums);
+        } else {
+            work->loops.range(filterLine(&work->lines, y), filterLine(&work->lines, y + 1), keptOf(work), w, &lo, &hi, work->sums);
+        }
         kernelProgressUpdate(y, 2 * int64_t{h});
     }
     work->lo = lo;
@@ -248,31 +270,29 @@ void writeLine(const Work* work, const Scale* scale, uint8_t* out) {
     out[0] = out[w - 1] = 0;
 }
 
-void derivativeLine(const Work* work, const uint8_t* below, uint8_t* out) {
+void derivativeLine(const Work* work, int32_t y) {
     const int32_t w = work->lines.width;
-    const int32_t range = work->hi - work->lo;
-    if (range == 0) std::memset(out + 1, 0, static_cast<size_t>(w - 2));
-    else work->loops.bytes(work->lines.above, work->lines.centre, below, static_cast<int16_t>(work->lo), work->divisor, out, w, work->sums);
+    uint8_t* out = filterLine(&work->lines, y);
+    const uint8_t* below = filterLine(&work->lines, y + 1);
+    if (work->hi == work->lo) std::memset(out + 1, 0, static_cast<size_t>(w - 2));
+    else work->loops.bytes(out, below, keptOf(work), static_cast<int16_t>(work->lo), work->divisor, out, w, work->sums);
     out[0] = out[w - 1] = 0;
 }
 
-// The writing pass, in place, from copies of the lines above and at y.
+// The writing pass, in place: line y is written once lines y and y + 1 have
+// given their terms.
 void writePass(Work* work, const Scale* scale, int64_t doneBefore, int64_t total) {
     FilterLines* lines = &work->lines;
     const int32_t w = lines->width, h = lines->height;
-    startFilterLines(lines);
+    startPass(work);
     std::memset(filterLine(lines, 0), 0, static_cast<size_t>(w));
     for (int32_t y = 1; y < h; y++) {
-        advanceFilterLines(lines, y - 1);
-        uint8_t* out = filterLine(lines, y);
-        if (y + 1 < h) {
-            const uint8_t* below = filterLine(lines, y + 1);
-            if (work->output == EDGE_HORIZONTAL || work->output == EDGE_VERTICAL) derivativeLine(work, below, out);
-            else {
-                gradients(work, lines->above, lines->centre, below);
-                writeLine(work, scale, out);
-            }
-        } else std::memset(out, 0, static_cast<size_t>(w));
+        if (y + 1 == h) std::memset(filterLine(lines, y), 0, static_cast<size_t>(w));
+        else if (work->output == EDGE_HORIZONTAL || work->output == EDGE_VERTICAL) derivativeLine(work, y);
+        else {
+            gradients(work, y);
+            writeLine(work, scale, filterLine(lines, y));
+        }
         kernelProgressUpdate(doneBefore + y, total);
     }
 }
@@ -294,6 +314,8 @@ void closeWork(Work* work) {
     std::free(work->gy);
     std::free(work->g2);
     std::free(work->sums);
+    std::free(work->keptX);
+    std::free(work->keptY);
     std::free(work->directions);
     closeFilterLines(&work->lines);
 }
@@ -309,7 +331,11 @@ int openWork(const ImageWindow* image, int32_t kernel, int32_t output, Work* wor
     work->gy = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
     work->g2 = static_cast<int32_t*>(std::calloc(w, sizeof(int32_t)));
     work->sums = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
-    if (work->gx != nullptr && work->gy != nullptr && work->g2 != nullptr && work->sums != nullptr) return FILTER_DONE;
+    work->keptX = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
+    work->keptY = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
+    if (work->gx != nullptr && work->gy != nullptr && work->g2 != nullptr && work->sums != nullptr && work->keptX != nullptr &&
+        work->keptY != nullptr)
+        return FILTER_DONE;
     closeWork(work);
     return FILTER_NO_MEMORY;
 }

@@ -2,8 +2,8 @@
 // always inlined, and built twice: for the baseline x86-64 and for AVX2 with
 // FMA. Which build runs is the program's choice at run time (wideInstructions),
 // so the tests run both on one machine and compare. Both are the same integer
-// operations and the same correctly rounded divisions, so they give the same
-// bytes.
+// operations and the same correctly rounded floating-point ones (nothing is
+// fused: -ffp-contract=off), so they give the same bytes.
 #pragma once
 #include <cstdint>
 
@@ -36,28 +36,32 @@ template <auto Loop>
 constexpr FilterPair<decltype(Loop)> filterPair{FilterBuilds<Loop>::narrow, FilterBuilds<Loop>::wide};
 
 // trunc(n * 255 / range) for 0 <= n <= range <= 2040 in 16-bit steps, which
-// vectorise as whole lines of high-half products. A range below 8 is first
-// scaled by 256 with n, leaving the quotient alone, so that 8 <= range <= 2040
-// below. q = (32n * m) >> 16 with m = trunc(255 * 2048 / range) falls short
-// of the quotient by less than n / 2048 < 1, so it is the quotient or one
-// less, and the remainder 255n - q range (below 2 range, so exact in 16 bits
-// even as both terms wrap) says which.
+// vectorise as whole lines of high-half products. A range below 8 (SMALL) is
+// first scaled by 256 with n, leaving the quotient alone, so that 8 <= range
+// <= 2040 below. q = (32n * m) >> 16 with m = trunc(255 * 2048 / range) falls
+// short of the quotient by less than n / 2048 < 1, so it is the quotient or
+// one less, and the remainder 255n - q range (below 2 range, so exact in 16
+// bits even as both terms wrap) says which.
 struct StretchDivisor {
-    uint16_t scale;   // 1, or 256 for a range below 8
     uint16_t multiplier;
     uint16_t range;   // scaled
+    bool small;
 };
 
 inline StretchDivisor stretchDivisor(uint32_t range) {
-    const uint32_t scale = range < 8 ? 256 : 1;
-    return {static_cast<uint16_t>(scale), static_cast<uint16_t>(255 * 2048 / (range * scale)),
-            static_cast<uint16_t>(range * scale)};
+    const bool small = range < 8;
+    const uint32_t scaled = small ? range * 256 : range;
+    return {static_cast<uint16_t>(255 * 2048 / scaled), static_cast<uint16_t>(scaled), small};
 }
 
-// GCC finds the high-half product only in this spelling of it.
+// GCC finds the high-half product only in this spelling of it; the sum is
+// kept to 16 bits (the minimum never bites) so that it packs to bytes once.
+template <bool SMALL>
 FILTER_LOOP uint8_t stretched(uint16_t n, StretchDivisor d) {
-    const uint16_t scaled = static_cast<uint16_t>(n * d.scale);
+    const uint16_t scaled = SMALL ? static_cast<uint16_t>(n << 8) : n;
     const uint16_t q = static_cast<uint16_t>((static_cast<uint32_t>(static_cast<uint16_t>(scaled << 5)) * d.multiplier) >> 16);
     const uint16_t rest = static_cast<uint16_t>(static_cast<uint16_t>(scaled * 255u) - static_cast<uint16_t>(q * d.range));
-    return static_cast<uint8_t>(q + (rest >= d.range ? 1 : 0));
+    // Both below 2^15, so compared as signed.
+    const uint16_t sum = static_cast<uint16_t>(q + (static_cast<int16_t>(rest) >= static_cast<int16_t>(d.range) ? 1 : 0));
+    return static_cast<uint8_t>(sum < 255 ? sum : 255);
 }

@@ -177,7 +177,7 @@ TEST(StretchDivisor, TruncatesAsTheDivisionDoes) {
     for (uint32_t range = 1; range <= 2040; range++) {
         const StretchDivisor d = stretchDivisor(range);
         for (uint32_t n = 0; n <= range; n++)
-            ASSERT_EQ(stretched(static_cast<uint16_t>(n), d), n * 255 / range) << n << " over " << range;
+            ASSERT_EQ(d.small ? stretched<true>(static_cast<uint16_t>(n), d) : stretched<false>(static_cast<uint16_t>(n), d), n * 255 / range) << n << " over " << range;
     }
 }
 

@@ -58,13 +58,16 @@ constexpr Kernel kernelOf() {
 constexpr Kernel KERNELS[] = {kernelOf<EDGE_SOBEL>(), kernelOf<EDGE_PREWITT>(), kernelOf<EDGE_SIMPLE>()};
 
 // The derivative outputs take each derivative straight into their extremes
-// or bytes.
+// or bytes, a stretch of columns at a time so that the sums are still in the
+// first-level cache when read: the sums of columns [x, x + n) give the
+// derivatives of columns [x - 1, x + n - 1) that the sums before them have
+// not given.
+constexpr int32_t SUMS_STRETCH = 512;
+
 template <int32_t K, int32_t D>
-FILTER_LOOP void derivativeRange(const uint8_t* m, const uint8_t* b, int16_t* kept, int32_t w, int32_t* lo, int32_t* hi,
-                                 int16_t* s) {
-    columnSums<K, D>(m, b, kept, s, w);
-    int16_t l = static_cast<int16_t>(*lo), h = static_cast<int16_t>(*hi);
-    for (int32_t x = 1; x + 1 < w; x++) {
+FILTER_LOOP void rangeOf(const int16_t* __restrict s, int32_t from, int32_t to, int16_t* lo, int16_t* hi) {
+    int16_t l = *lo, h = *hi;
+    for (int32_t x = from; x < to; x++) {
         const int16_t v = across<K, D>(s, x);
         l = v < l ? v : l;
         h = v > h ? v : h;
@@ -73,20 +76,37 @@ FILTER_LOOP void derivativeRange(const uint8_t* m, const uint8_t* b, int16_t* ke
     *hi = h;
 }
 
+template <int32_t K, int32_t D>
+FILTER_LOOP void derivativeRange(const uint8_t* m, const uint8_t* b, int16_t* kept, int32_t w, int32_t* lo, int32_t* hi,
+                                 int16_t* s) {
+    int16_t l = static_cast<int16_t>(*lo), h = static_cast<int16_t>(*hi);
+    for (int32_t x = 0; x < w; x += SUMS_STRETCH) {
+        const int32_t n = w - x < SUMS_STRETCH ? w - x : SUMS_STRETCH;
+        columnSums<K, D>(m + x, b + x, kept + x, s + x, n);
+        rangeOf<K, D>(s, x > 1 ? x - 1 : 1, x + n < w ? x + n - 1 : w - 1, &l, &h);
+    }
+    *lo = l;
+    *hi = h;
+}
+
 // The stretched derivative, (d - lo) * 255 / range truncated.
 template <int32_t K, int32_t D, bool SMALL>
 FILTER_LOOP void stretchedLine(const int16_t* __restrict s, int16_t lo, StretchDivisor divisor, uint8_t* __restrict out,
-                               int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++) out[x] = stretched<SMALL>(static_cast<uint16_t>(across<K, D>(s, x) - lo), divisor);
+                               int32_t from, int32_t to) {
+    for (int32_t x = from; x < to; x++) out[x] = stretched<SMALL>(static_cast<uint16_t>(across<K, D>(s, x) - lo), divisor);
 }
 
-// out may be line m itself: the sums are all made before it is written.
+// out may be line m itself: a column is written only once its sums are made.
 template <int32_t K, int32_t D>
 FILTER_LOOP void derivativeBytes(const uint8_t* m, const uint8_t* b, int16_t* kept, int16_t lo, StretchDivisor divisor,
                                  uint8_t* out, int32_t w, int16_t* s) {
-    columnSums<K, D>(m, b, kept, s, w);
-    if (divisor.small) stretchedLine<K, D, true>(s, lo, divisor, out, w);
-    else stretchedLine<K, D, false>(s, lo, divisor, out, w);
+    for (int32_t x = 0; x < w; x += SUMS_STRETCH) {
+        const int32_t n = w - x < SUMS_STRETCH ? w - x : SUMS_STRETCH;
+        const int32_t from = x > 1 ? x - 1 : 1, to = x + n < w ? x + n - 1 : w - 1;
+        columnSums<K, D>(m + x, b + x, kept + x, s + x, n);
+        if (divisor.small) stretchedLine<K, D, true>(s, lo, divisor, out, from, to);
+        else stretchedLine<K, D, false>(s, lo, divisor, out, from, to);
+    }
 }
 
 using DerivativeRange = void (*)(const uint8_t*, const uint8_t*, int16_t*, int32_t, int32_t*, int32_t*, int16_t*);

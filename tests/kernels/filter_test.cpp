@@ -17,7 +17,7 @@ namespace {
 struct Size {
     int32_t w, h;
 };
-constexpr Size SIZES[] = {{1, 1}, {1, 5}, {5, 1}, {2, 2}, {2, 7}, {7, 2}, {3, 3}, {4, 3}, {37, 11}, {1500, 4}};
+constexpr Size SIZES[] = {{1, 1}, {1, 5}, {5, 1}, {2, 2}, {2, 7}, {7, 2}, {3, 3}, {4, 3}, {37, 11}, {1500, 4}, {1025, 3}};
 
 struct Plane {
     int32_t w, h;

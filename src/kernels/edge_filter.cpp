@@ -64,6 +64,15 @@ constexpr Kernel KERNELS[] = {kernelOf<EDGE_SOBEL>(), kernelOf<EDGE_PREWITT>(), 
 // not given.
 constexpr int32_t SUMS_STRETCH = 512;
 
+struct Stretch {
+    int32_t n;          // sums made, of columns [x, x + n)
+    int32_t from, to;   // derivatives completed
+};
+inline Stretch stretchAt(int32_t x, int32_t w) {
+    const int32_t n = w - x < SUMS_STRETCH ? w - x : SUMS_STRETCH;
+    return {n, x > 1 ? x - 1 : 1, x + n < w ? x + n - 1 : w - 1};
+}
+
 template <int32_t K, int32_t D>
 FILTER_LOOP void rangeOf(const int16_t* __restrict s, int32_t from, int32_t to, int16_t* lo, int16_t* hi) {
     int16_t l = *lo, h = *hi;
@@ -81,9 +90,9 @@ FILTER_LOOP void derivativeRange(const uint8_t* m, const uint8_t* b, int16_t* ke
                                  int16_t* s) {
     int16_t l = static_cast<int16_t>(*lo), h = static_cast<int16_t>(*hi);
     for (int32_t x = 0; x < w; x += SUMS_STRETCH) {
-        const int32_t n = w - x < SUMS_STRETCH ? w - x : SUMS_STRETCH;
-        columnSums<K, D>(m + x, b + x, kept + x, s + x, n);
-        rangeOf<K, D>(s, x > 1 ? x - 1 : 1, x + n < w ? x + n - 1 : w - 1, &l, &h);
+        const Stretch t = stretchAt(x, w);
+        columnSums<K, D>(m + x, b + x, kept + x, s + x, t.n);
+        rangeOf<K, D>(s, t.from, t.to, &l, &h);
     }
     *lo = l;
     *hi = h;
@@ -101,11 +110,10 @@ template <int32_t K, int32_t D>
 FILTER_LOOP void derivativeBytes(const uint8_t* m, const uint8_t* b, int16_t* kept, int16_t lo, StretchDivisor divisor,
                                  uint8_t* out, int32_t w, int16_t* s) {
     for (int32_t x = 0; x < w; x += SUMS_STRETCH) {
-        const int32_t n = w - x < SUMS_STRETCH ? w - x : SUMS_STRETCH;
-        const int32_t from = x > 1 ? x - 1 : 1, to = x + n < w ? x + n - 1 : w - 1;
-        columnSums<K, D>(m + x, b + x, kept + x, s + x, n);
-        if (divisor.small) stretchedLine<K, D, true>(s, lo, divisor, out, from, to);
-        else stretchedLine<K, D, false>(s, lo, divisor, out, from, to);
+        const Stretch t = stretchAt(x, w);
+        columnSums<K, D>(m + x, b + x, kept + x, s + x, t.n);
+        if (divisor.small) stretchedLine<K, D, true>(s, lo, divisor, out, t.from, t.to);
+        else stretchedLine<K, D, false>(s, lo, divisor, out, t.from, t.to);
     }
 }
 

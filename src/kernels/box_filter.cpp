@@ -20,7 +20,7 @@ FILTER_LOOP void quads(const uint8_t* __restrict p, const uint8_t* __restrict l,
     for (int32_t x = 0; x + 1 < w; x++) out[x] = static_cast<uint8_t>((l[x] + l[x + 1] + p[x] + p[x + 1]) >> 2);
 }
 
-void box2x2(const uint8_t* p, const uint8_t* l, const uint8_t*, uint8_t* out, int32_t w) {
+FILTER_LOOP void box2x2(const uint8_t* p, const uint8_t* l, const uint8_t*, uint8_t* out, int32_t w) {
     if (p == nullptr) {
         pairs(l, out, w);
         out[w - 1] = l[w - 1];
@@ -43,7 +43,7 @@ FILTER_LOOP void nines(const uint8_t* __restrict p, const uint8_t* __restrict l,
 }
 
 // The first and last line average with the one line beside them, K.
-void box3x3(const uint8_t* p, const uint8_t* l, const uint8_t* n, uint8_t* out, int32_t w) {
+FILTER_LOOP void box3x3(const uint8_t* p, const uint8_t* l, const uint8_t* n, uint8_t* out, int32_t w) {
     if (p == nullptr || n == nullptr) {
         const uint8_t* k = p == nullptr ? n : p;
         out[0] = static_cast<uint8_t>((l[0] + l[1] + k[0] + k[1]) >> 2);
@@ -63,7 +63,7 @@ FILTER_LOOP void threes(const uint8_t* __restrict l, uint8_t* __restrict out, in
     for (int32_t x = 1; x + 1 < w; x++) out[x] = static_cast<uint8_t>((l[x - 1] + l[x] + l[x + 1]) / 3);
 }
 
-void boxHorizontal(const uint8_t*, const uint8_t* l, const uint8_t*, uint8_t* out, int32_t w) {
+FILTER_LOOP void boxHorizontal(const uint8_t*, const uint8_t* l, const uint8_t*, uint8_t* out, int32_t w) {
     threes(l, out, w);
     out[0] = static_cast<uint8_t>((l[0] + l[1]) >> 1);
     out[w - 1] = static_cast<uint8_t>((l[w - 1] + l[w - 2]) >> 1);
@@ -77,20 +77,20 @@ FILTER_LOOP void columnPairs(const uint8_t* __restrict l, const uint8_t* __restr
     for (int32_t x = 0; x < w; x++) out[x] = static_cast<uint8_t>((l[x] + k[x]) >> 1);
 }
 
-void boxVertical(const uint8_t* p, const uint8_t* l, const uint8_t* n, uint8_t* out, int32_t w) {
+FILTER_LOOP void boxVertical(const uint8_t* p, const uint8_t* l, const uint8_t* n, uint8_t* out, int32_t w) {
     if (p != nullptr && n != nullptr) columnThrees(p, l, n, out, w);
     else columnPairs(l, p == nullptr ? n : p, out, w);
 }
 
 struct Box {
-    BoxLine line;
+    FilterPair<BoxLine> line;
     const char* title;
 };
 constexpr Box BOXES[] = {
-    {box2x2, "2 x 2 smoothing"},
-    {box3x3, "3 x 3 smoothing"},
-    {boxHorizontal, "Horizontal smoothing"},
-    {boxVertical, "Vertical smoothing"},
+    {filterPair<box2x2>, "2 x 2 smoothing"},
+    {filterPair<box3x3>, "3 x 3 smoothing"},
+    {filterPair<boxHorizontal>, "Horizontal smoothing"},
+    {filterPair<boxVertical>, "Vertical smoothing"},
 };
 
 // The average an image of this size takes in place of the one asked, or -1
@@ -124,7 +124,7 @@ int boxFilter(const ImageWindow* image, int32_t box) {
     if (opened != FILTER_DONE) return opened;
     kernelProgressBegin(BOXES[box].title);
     const int32_t used = boxFor(box, lines.width, lines.height);
-    if (used >= 0) runBox(&lines, BOXES[used].line);
+    if (used >= 0) runBox(&lines, BOXES[used].line.chosen());
     else kernelProgressUpdate(lines.height - 1, lines.height);
     kernelProgressEnd();
     closeFilterLines(&lines);

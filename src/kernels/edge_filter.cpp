@@ -9,55 +9,75 @@
 
 namespace {
 
-// gx or gy of columns 1 .. w - 2 from the lines above (a), at (m) and below
-// (b); the largest magnitude, 1020, fits 16 bits.
-using Derivative = void (*)(const uint8_t* a, const uint8_t* m, const uint8_t* b, int16_t* g, int32_t w);
+// Each derivative is a difference or a sum across three (Simple: two)
+// columns of sums or differences down them: gx of Sobel is s[x + 1] - s[x - 1]
+// with s = a + 2m + b, gy is t[x - 1] + 2t[x] + t[x + 1] with t = b - a, for
+// the lines above (a), at (m) and below (b). Each column sum is made of a term
+// of lines y - 1 and y, kept from the line before, and one of lines y and
+// y + 1 (Sobel's s of a + m and m + b, t of (m - a) + (b - m)), so a pass
+// reads lines y and y + 1 alone and line y can be written in place as soon as
+// its sums are known. The largest magnitude, 1020, fits 16 bits.
+template <int32_t K, int32_t D>
+FILTER_LOOP void columnSums(const uint8_t* __restrict m, const uint8_t* __restrict b, int16_t* __restrict kept,
+                            int16_t* __restrict s, int32_t w) {
+    for (int32_t x = 0; x < w; x++) {
+        const int16_t next = static_cast<int16_t>(D == 0 ? m[x] + b[x] : b[x] - m[x]);
+        if constexpr (K == EDGE_SIMPLE) s[x] = kept[x];   // a + m, m - a
+        else if constexpr (K == EDGE_PREWITT && D == 0) s[x] = static_cast<int16_t>(kept[x] + b[x]);
+        else s[x] = static_cast<int16_t>(kept[x] + next);
+        kept[x] = next;
+    }
+}
 
-FILTER_LOOP void sobelX(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, int16_t* __restrict g, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++)
-        g[x] = static_cast<int16_t>((a[x + 1] + 2 * m[x + 1] + b[x + 1]) - (a[x - 1] + 2 * m[x - 1] + b[x - 1]));
+// The derivative at column x from the column sums.
+template <int32_t K, int32_t D>
+FILTER_LOOP int16_t across(const int16_t* s, int32_t x) {
+    constexpr int32_t c = K == EDGE_SOBEL ? 2 : 1;
+    if constexpr (K == EDGE_SIMPLE) return static_cast<int16_t>(D == 0 ? s[x] - s[x - 1] : s[x] + s[x - 1]);
+    return static_cast<int16_t>(D == 0 ? s[x + 1] - s[x - 1] : s[x - 1] + c * s[x] + s[x + 1]);
 }
-FILTER_LOOP void sobelY(const uint8_t* __restrict a, const uint8_t*, const uint8_t* __restrict b, int16_t* __restrict g, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++)
-        g[x] = static_cast<int16_t>((b[x - 1] + 2 * b[x] + b[x + 1]) - (a[x - 1] + 2 * a[x] + a[x + 1]));
-}
-FILTER_LOOP void prewittX(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, int16_t* __restrict g, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++)
-        g[x] = static_cast<int16_t>((a[x + 1] + m[x + 1] + b[x + 1]) - (a[x - 1] + m[x - 1] + b[x - 1]));
-}
-FILTER_LOOP void prewittY(const uint8_t* __restrict a, const uint8_t*, const uint8_t* __restrict b, int16_t* __restrict g, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++)
-        g[x] = static_cast<int16_t>((b[x - 1] + b[x] + b[x + 1]) - (a[x - 1] + a[x] + a[x + 1]));
-}
-// The line above and the centre line, columns x - 1 and x.
-FILTER_LOOP void simpleX(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t*, int16_t* __restrict g, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++) g[x] = static_cast<int16_t>((a[x] + m[x]) - (a[x - 1] + m[x - 1]));
-}
-FILTER_LOOP void simpleY(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t*, int16_t* __restrict g, int32_t w) {
-    for (int32_t x = 1; x + 1 < w; x++) g[x] = static_cast<int16_t>((m[x] + m[x - 1]) - (a[x] + a[x - 1]));
+
+// gx or gy of columns 1 .. w - 2 of line y into g from lines y (m) and y + 1
+// (b), the kept terms and s, a line of room for the sums.
+using Derivative = void (*)(const uint8_t* m, const uint8_t* b, int16_t* kept, int16_t* g, int32_t w, int16_t* s);
+
+template <int32_t K, int32_t D>
+FILTER_LOOP void derivatives(const uint8_t* m, const uint8_t* b, int16_t* kept, int16_t* __restrict g, int32_t w,
+                             int16_t* __restrict s) {
+    columnSums<K, D>(m, b, kept, s, w);
+    for (int32_t x = 1; x + 1 < w; x++) g[x] = across<K, D>(s, x);
 }
 
 struct Kernel {
-    Derivative x, y;
+    FilterPair<Derivative> x, y;
 };
-constexpr Kernel KERNELS[] = {{sobelX, sobelY}, {prewittX, prewittY}, {simpleX, simpleY}};
-// One derivative at column x, for the derivative outputs, whose passes take
-// it straight into their extremes or bytes (d 0 for gx, 1 for gy).
-template <int32_t K, int32_t D>
-inline int32_t derivativeAt(const uint8_t* a, const uint8_t* m, const uint8_t* b, int32_t x) {
-    if constexpr (K == EDGE_SIMPLE)
-        return D == 0 ? (a[x] + m[x]) - (a[x - 1] + m[x - 1]) : (m[x] + m[x - 1]) - (a[x] + a[x - 1]);
-    constexpr int32_t c = K == EDGE_SOBEL ? 2 : 1;
-    if constexpr (D == 0) return (a[x + 1] + c * m[x + 1] + b[x + 1]) - (a[x - 1] + c * m[x - 1] + b[x - 1]);
-    return (b[x - 1] + c * b[x] + b[x + 1]) - (a[x - 1] + c * a[x] + a[x + 1]);
+template <int32_t K>
+constexpr Kernel kernelOf() {
+    return {filterPair<derivatives<K, 0>>, filterPair<derivatives<K, 1>>};
+}
+constexpr Kernel KERNELS[] = {kernelOf<EDGE_SOBEL>(), kernelOf<EDGE_PREWITT>(), kernelOf<EDGE_SIMPLE>()};
+
+// The derivative outputs take each derivative straight into their extremes
+// or bytes, a stretch of columns at a time so that the sums are still in the
+// first-level cache when read: the sums of columns [x, x + n) give the
+// derivatives of columns [x - 1, x + n - 1) that the sums before them have
+// not given.
+constexpr int32_t SUMS_STRETCH = 512;
+
+struct Stretch {
+    int32_t n;          // sums made, of columns [x, x + n)
+    int32_t from, to;   // derivatives completed
+};
+inline Stretch stretchAt(int32_t x, int32_t w) {
+    const int32_t n = w - x < SUMS_STRETCH ? w - x : SUMS_STRETCH;
+    return {n, x > 1 ? x - 1 : 1, x + n < w ? x + n - 1 : w - 1};
 }
 
 template <int32_t K, int32_t D>
-FILTER_LOOP void derivativeRange(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b,
-                                 int32_t w, int32_t* lo, int32_t* hi) {
-    int16_t l = static_cast<int16_t>(*lo), h = static_cast<int16_t>(*hi);
-    for (int32_t x = 1; x + 1 < w; x++) {
-        const int16_t v = static_cast<int16_t>(derivativeAt<K, D>(a, m, b, x));
+FILTER_LOOP void rangeOf(const int16_t* __restrict s, int32_t from, int32_t to, int16_t* lo, int16_t* hi) {
+    int16_t l = *lo, h = *hi;
+    for (int32_t x = from; x < to; x++) {
+        const int16_t v = across<K, D>(s, x);
         l = v < l ? v : l;
         h = v > h ? v : h;
     }
@@ -65,28 +85,47 @@ FILTER_LOOP void derivativeRange(const uint8_t* __restrict a, const uint8_t* __r
     *hi = h;
 }
 
-// trunc(d * 255 / range) for 0 <= d <= range <= 2040, d * 255 and range
-// exact in single precision: a quotient that is not a whole number lies at
-// least 1 / range from the next one, far more than a single-precision
-// division's error, so this truncates as the same division in extended
-// precision would.
 template <int32_t K, int32_t D>
-FILTER_LOOP void derivativeBytes(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b,
-                                 int16_t lo, int16_t range, uint8_t* __restrict out, int32_t w) {
-    const float r = range;
-    for (int32_t x = 1; x + 1 < w; x++) {
-        const int16_t d = static_cast<int16_t>(static_cast<int16_t>(derivativeAt<K, D>(a, m, b, x)) - lo);
-        out[x] = static_cast<uint8_t>(static_cast<int32_t>(static_cast<float>(d * 255) / r));
+FILTER_LOOP void derivativeRange(const uint8_t* m, const uint8_t* b, int16_t* kept, int32_t w, int32_t* lo, int32_t* hi,
+                                 int16_t* s) {
+    int16_t l = static_cast<int16_t>(*lo), h = static_cast<int16_t>(*hi);
+    for (int32_t x = 0; x < w; x += SUMS_STRETCH) {
+        const Stretch t = stretchAt(x, w);
+        columnSums<K, D>(m + x, b + x, kept + x, s + x, t.n);
+        rangeOf<K, D>(s, t.from, t.to, &l, &h);
+    }
+    *lo = l;
+    *hi = h;
+}
+
+// The stretched derivative, (d - lo) * 255 / range truncated.
+template <int32_t K, int32_t D, bool SMALL>
+FILTER_LOOP void stretchedLine(const int16_t* __restrict s, int16_t lo, StretchDivisor divisor, uint8_t* __restrict out,
+                               int32_t from, int32_t to) {
+    for (int32_t x = from; x < to; x++) out[x] = stretched<SMALL>(static_cast<uint16_t>(across<K, D>(s, x) - lo), divisor);
+}
+
+// out may be line m itself: a column is written only once its sums are made.
+template <int32_t K, int32_t D>
+FILTER_LOOP void derivativeBytes(const uint8_t* m, const uint8_t* b, int16_t* kept, int16_t lo, StretchDivisor divisor,
+                                 uint8_t* out, int32_t w, int16_t* s) {
+    for (int32_t x = 0; x < w; x += SUMS_STRETCH) {
+        const Stretch t = stretchAt(x, w);
+        columnSums<K, D>(m + x, b + x, kept + x, s + x, t.n);
+        if (divisor.small) stretchedLine<K, D, true>(s, lo, divisor, out, t.from, t.to);
+        else stretchedLine<K, D, false>(s, lo, divisor, out, t.from, t.to);
     }
 }
 
+using DerivativeRange = void (*)(const uint8_t*, const uint8_t*, int16_t*, int32_t, int32_t*, int32_t*, int16_t*);
+using DerivativeBytes = void (*)(const uint8_t*, const uint8_t*, int16_t*, int16_t, StretchDivisor, uint8_t*, int32_t, int16_t*);
 struct DerivativePasses {
-    void (*range)(const uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t*, int32_t*);
-    void (*bytes)(const uint8_t*, const uint8_t*, const uint8_t*, int16_t, int16_t, uint8_t*, int32_t);
+    FilterPair<DerivativeRange> range;
+    FilterPair<DerivativeBytes> bytes;
 };
 template <int32_t K, int32_t D>
 constexpr DerivativePasses passesOf() {
-    return {derivativeRange<K, D>, derivativeBytes<K, D>};
+    return {filterPair<derivativeRange<K, D>>, filterPair<derivativeBytes<K, D>>};
 }
 // By kernel, then gx, gy.
 constexpr DerivativePasses DERIVATIVE_PASSES[3][2] = {
@@ -101,24 +140,44 @@ constexpr const char* TITLES[] = {"Gradient magnitude", "Horizontal high-pass", 
 // magnitude's scale is never above 48 (2304 = 48 squared).
 constexpr int32_t EXTREME_START = 2304;
 
+// The builds of the loops a run takes, chosen once.
+struct Loops {
+    Derivative x, y;
+    DerivativeRange range;   // the derivative outputs'
+    DerivativeBytes bytes;
+    void (*squares)(const int16_t*, const int16_t*, int32_t*, int32_t);
+    void (*extremes)(int32_t*, int32_t, int32_t*, int32_t*, const int16_t*, const int16_t*);
+    void (*magnitudes)(const int32_t*, double, double, uint8_t*, uint8_t*, int32_t);
+};
+
 struct Work {
     FilterLines lines;
-    Kernel kernel;
-    DerivativePasses derivative;   // for the derivative outputs
+    Loops loops;
     int32_t output;
     int16_t* gx;   // the derivatives of the line at hand
     int16_t* gy;
     int32_t* g2;   // their squared magnitudes
+    int16_t* sums;   // the column sums of the derivative at hand
+    int16_t* keptX;   // the terms of lines y - 1 and y of gx's and gy's column sums
+    int16_t* keptY;
     int32_t lo, hi;   // the running extremes of pass 1
+    StretchDivisor divisor;   // for hi - lo, the derivative outputs' range
     uint16_t* directions;   // orientation bytes met so far by (gx, gy), or null
 };
 
-// The derivatives the output needs, of the line m.
-void gradients(const Work* work, const uint8_t* a, const uint8_t* m, const uint8_t* b) {
+// The derivatives the output needs of line y, from lines y and y + 1.
+void gradients(const Work* work, int32_t y) {
     const int32_t w = work->lines.width;
-    if (work->output != EDGE_VERTICAL) work->kernel.x(a, m, b, work->gx, w);
-    if (work->output != EDGE_HORIZONTAL) work->kernel.y(a, m, b, work->gy, w);
+    const uint8_t* m = filterLine(&work->lines, y);
+    const uint8_t* b = filterLine(&work->lines, y + 1);
+    if (work->output != EDGE_VERTICAL) work->loops.x(m, b, work->keptX, work->gx, w, work->sums);
+    if (work->output != EDGE_HORIZONTAL) work->loops.y(m, b, work->keptY, work->gy, w, work->sums);
 }
+
+// Either pass starts by keeping the terms of lines 0 and 1.
+void startPass(const Work* work) { gradients(work, 0); }
+
+int16_t* keptOf(const Work* work) { return work->output == EDGE_VERTICAL ? work->keptY : work->keptX; }
 
 FILTER_LOOP void squares(const int16_t* __restrict gx, const int16_t* __restrict gy, int32_t* __restrict g2, int32_t w) {
     for (int32_t x = 1; x + 1 < w; x++) g2[x] = gx[x] * gx[x] + gy[x] * gy[x];
@@ -143,14 +202,14 @@ FILTER_LOOP void extremes(int32_t* __restrict g2, int32_t w, int32_t* lo, int32_
 void findExtremes(Work* work) {
     const int32_t w = work->lines.width, h = work->lines.height;
     int32_t lo = EXTREME_START, hi = -EXTREME_START;
+    startPass(work);
     for (int32_t y = 1; y + 1 < h; y++) {
-        const uint8_t* a = filterLine(&work->lines, y - 1);
-        const uint8_t* m = filterLine(&work->lines, y);
-        const uint8_t* b = filterLine(&work->lines, y + 1);
         if (work->output == EDGE_MAGNITUDE) {
-            gradients(work, a, m, b);
-            extremes(work->g2, w, &lo, &hi, work->gx, work->gy);
-        } else work->derivative.range(a, m, b, w, &lo, &hi);
+            gradients(work, y);
+            work->loops.extremes(work->g2, w, &lo, &hi, work->gx, work->gy);
+        } else {
+            work->loops.range(filterLine(&work->lines, y), filterLine(&work->lines, y + 1), keptOf(work), w, &lo, &hi, work->sums);
+        }
         kernelProgressUpdate(y, 2 * int64_t{h});
     }
     work->lo = lo;
@@ -191,7 +250,7 @@ FILTER_LOOP void magnitudeBytes(const int32_t* __restrict g2, double smin, doubl
 void magnitudeLine(const Work* work, const Scale* scale, uint8_t* out) {
     const int32_t w = work->lines.width;
     uint8_t* doubt = work->lines.spare;
-    magnitudeBytes(work->g2, scale->smin, static_cast<double>(scale->smax) - scale->smin, out, doubt, w);
+    work->loops.magnitudes(work->g2, scale->smin, static_cast<double>(scale->smax) - scale->smin, out, doubt, w);
     for (int32_t x = 1; x + 1 < w; x++)
         if (doubt[x]) out[x] = magnitudeByte(work->g2[x], scale);
 }
@@ -233,37 +292,35 @@ void writeLine(const Work* work, const Scale* scale, uint8_t* out) {
     } else if (scale->smax <= scale->smin) {
         std::memset(out + 1, 0, static_cast<size_t>(w - 2));
     } else {
-        squares(gx, gy, work->g2, w);
+        work->loops.squares(gx, gy, work->g2, w);
         magnitudeLine(work, scale, out);
     }
     out[0] = out[w - 1] = 0;
 }
 
-void derivativeLine(const Work* work, const uint8_t* below, uint8_t* out) {
+void derivativeLine(const Work* work, int32_t y) {
     const int32_t w = work->lines.width;
-    const int16_t range = static_cast<int16_t>(work->hi - work->lo);
-    if (range == 0) std::memset(out + 1, 0, static_cast<size_t>(w - 2));
-    else work->derivative.bytes(work->lines.above, work->lines.centre, below, static_cast<int16_t>(work->lo), range, out, w);
+    uint8_t* out = filterLine(&work->lines, y);
+    const uint8_t* below = filterLine(&work->lines, y + 1);
+    if (work->hi == work->lo) std::memset(out + 1, 0, static_cast<size_t>(w - 2));
+    else work->loops.bytes(out, below, keptOf(work), static_cast<int16_t>(work->lo), work->divisor, out, w, work->sums);
     out[0] = out[w - 1] = 0;
 }
 
-// The writing pass, in place, from copies of the lines above and at y.
+// The writing pass, in place: line y is written once lines y and y + 1 have
+// given their terms.
 void writePass(Work* work, const Scale* scale, int64_t doneBefore, int64_t total) {
     FilterLines* lines = &work->lines;
     const int32_t w = lines->width, h = lines->height;
-    startFilterLines(lines);
+    startPass(work);
     std::memset(filterLine(lines, 0), 0, static_cast<size_t>(w));
     for (int32_t y = 1; y < h; y++) {
-        advanceFilterLines(lines, y - 1);
-        uint8_t* out = filterLine(lines, y);
-        if (y + 1 < h) {
-            const uint8_t* below = filterLine(lines, y + 1);
-            if (work->output == EDGE_HORIZONTAL || work->output == EDGE_VERTICAL) derivativeLine(work, below, out);
-            else {
-                gradients(work, lines->above, lines->centre, below);
-                writeLine(work, scale, out);
-            }
-        } else std::memset(out, 0, static_cast<size_t>(w));
+        if (y + 1 == h) std::memset(filterLine(lines, y), 0, static_cast<size_t>(w));
+        else if (work->output == EDGE_HORIZONTAL || work->output == EDGE_VERTICAL) derivativeLine(work, y);
+        else {
+            gradients(work, y);
+            writeLine(work, scale, filterLine(lines, y));
+        }
         kernelProgressUpdate(doneBefore + y, total);
     }
 }
@@ -273,10 +330,20 @@ void makeScale(const Work* work, Scale* scale) {
     scale->smax = work->hi >= 0 ? static_cast<float>(std::sqrt(static_cast<double>(work->hi))) : 0.0f;
 }
 
+void chooseLoops(int32_t kernel, int32_t output, Loops* loops) {
+    const DerivativePasses& passes = DERIVATIVE_PASSES[kernel][output == EDGE_VERTICAL];
+    *loops = {KERNELS[kernel].x.chosen(),          KERNELS[kernel].y.chosen(),  passes.range.chosen(),
+              passes.bytes.chosen(),               filterPair<squares>.chosen(), filterPair<extremes>.chosen(),
+              filterPair<magnitudeBytes>.chosen()};
+}
+
 void closeWork(Work* work) {
     std::free(work->gx);
     std::free(work->gy);
     std::free(work->g2);
+    std::free(work->sums);
+    std::free(work->keptX);
+    std::free(work->keptY);
     std::free(work->directions);
     closeFilterLines(&work->lines);
 }
@@ -285,14 +352,18 @@ int openWork(const ImageWindow* image, int32_t kernel, int32_t output, Work* wor
     *work = Work{};
     const int opened = openFilterLines(image, &work->lines);
     if (opened != FILTER_DONE) return opened;
-    work->kernel = KERNELS[kernel];
-    work->derivative = DERIVATIVE_PASSES[kernel][output == EDGE_VERTICAL];
+    chooseLoops(kernel, output, &work->loops);
     work->output = output;
     const size_t w = static_cast<size_t>(work->lines.width);
     work->gx = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
     work->gy = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
     work->g2 = static_cast<int32_t*>(std::calloc(w, sizeof(int32_t)));
-    if (work->gx != nullptr && work->gy != nullptr && work->g2 != nullptr) return FILTER_DONE;
+    work->sums = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
+    work->keptX = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
+    work->keptY = static_cast<int16_t*>(std::calloc(w, sizeof(int16_t)));
+    if (work->gx != nullptr && work->gy != nullptr && work->g2 != nullptr && work->sums != nullptr && work->keptX != nullptr &&
+        work->keptY != nullptr)
+        return FILTER_DONE;
     closeWork(work);
     return FILTER_NO_MEMORY;
 }
@@ -318,6 +389,7 @@ int edgeFilter(const ImageWindow* image, int32_t kernel, int32_t output) {
         writePass(&work, &none, 0, h);
     } else {
         findExtremes(&work);
+        if (output != EDGE_MAGNITUDE && work.hi > work.lo) work.divisor = stretchDivisor(static_cast<uint32_t>(work.hi - work.lo));
         Scale scale;
         makeScale(&work, &scale);
         writePass(&work, &scale, h, 2 * h);

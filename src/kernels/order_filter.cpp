@@ -38,10 +38,16 @@ FILTER_LOOP void mediansOfColumns(const uint8_t* __restrict lo, const uint8_t* _
     }
 }
 
-void squareMedian(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to, uint8_t* spare) {
-    const int32_t w = to + 1;
-    sortColumns(a, m, b, spare, spare + w, spare + 2 * w, w);
-    mediansOfColumns(spare, spare + w, spare + 2 * w, out, from, to);
+// The line a stretch at a time, so that the sorted columns are still in the
+// first-level cache when the medians read them.
+constexpr int32_t MEDIAN_STRETCH = 512;
+
+FILTER_LOOP void squareMedian(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to, uint8_t* spare) {
+    for (int32_t x = from; x < to; x += MEDIAN_STRETCH) {
+        const int32_t first = x - 1, n = (to - x < MEDIAN_STRETCH ? to - x : MEDIAN_STRETCH) + 2;
+        sortColumns(a + first, m + first, b + first, spare, spare + n, spare + 2 * n, n);
+        mediansOfColumns(spare, spare + n, spare + 2 * n, out + first, 1, n - 1);
+    }
 }
 
 FILTER_LOOP void columnHighest(const uint8_t* __restrict a, const uint8_t* __restrict m, const uint8_t* __restrict b, uint8_t* __restrict c, int32_t w) {
@@ -57,12 +63,12 @@ FILTER_LOOP void rowLowest(const uint8_t* __restrict c, uint8_t* __restrict out,
     for (int32_t x = from; x < to; x++) out[x] = lower(lower(c[x - 1], c[x]), c[x + 1]);
 }
 
-void squareMaximum(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to, uint8_t* spare) {
+FILTER_LOOP void squareMaximum(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to, uint8_t* spare) {
     columnHighest(a, m, b, spare, to + 1);
     rowHighest(spare, out, from, to);
 }
 
-void squareMinimum(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to, uint8_t* spare) {
+FILTER_LOOP void squareMinimum(const uint8_t* a, const uint8_t* m, const uint8_t* b, uint8_t* out, int32_t from, int32_t to, uint8_t* spare) {
     columnLowest(a, m, b, spare, to + 1);
     rowLowest(spare, out, from, to);
 }
@@ -91,13 +97,13 @@ FILTER_LOOP void columnMinimum(const uint8_t* __restrict a, const uint8_t* __res
 struct Shape {
     int32_t edgeLines;     // lines left at the top and at the bottom
     int32_t edgeColumns;   // columns left at the left and at the right
-    Line3 statistic[3];    // median, maximum, minimum
+    FilterPair<Line3> statistic[3];   // median, maximum, minimum
     const char* title[3];
 };
 constexpr Shape SHAPES[] = {
-    {1, 1, {squareMedian, squareMaximum, squareMinimum}, {"3 x 3 Median filter", "3 x 3 Max. filter", "3 x 3 Min. filter"}},
-    {0, 1, {rowMedian, rowMaximum, rowMinimum}, {"Horizontal Median filter", "Horizontal Max. filter", "Horizontal Min. filter"}},
-    {1, 0, {columnMedian, columnMaximum, columnMinimum}, {"Vertical Median filter", "Vertical Max. filter", "Vertical Min. filter"}},
+    {1, 1, {filterPair<squareMedian>, filterPair<squareMaximum>, filterPair<squareMinimum>}, {"3 x 3 Median filter", "3 x 3 Max. filter", "3 x 3 Min. filter"}},
+    {0, 1, {filterPair<rowMedian>, filterPair<rowMaximum>, filterPair<rowMinimum>}, {"Horizontal Median filter", "Horizontal Max. filter", "Horizontal Min. filter"}},
+    {1, 0, {filterPair<columnMedian>, filterPair<columnMaximum>, filterPair<columnMinimum>}, {"Vertical Median filter", "Vertical Max. filter", "Vertical Min. filter"}},
 };
 
 // Line y is written from the copies of lines y - 1 and y and from line
@@ -126,7 +132,7 @@ int orderFilter(const ImageWindow* image, int32_t statistic, int32_t shape) {
     if (opened != FILTER_DONE) return opened;
     const Shape& s = SHAPES[shape];
     kernelProgressBegin(s.title[statistic]);
-    runShape(&lines, s, s.statistic[statistic]);
+    runShape(&lines, s, s.statistic[statistic].chosen());
     kernelProgressEnd();
     closeFilterLines(&lines);
     return FILTER_DONE;

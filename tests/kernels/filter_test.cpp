@@ -7,7 +7,9 @@
 #include "kernel_fixture.h"
 #include "kernels/box_filter.h"
 #include "kernels/edge_filter.h"
+#include "kernels/filter_vector.h"
 #include "kernels/order_filter.h"
+#include "kernels/wide_instructions.h"
 #include "progress_record.h"
 
 namespace {
@@ -15,7 +17,7 @@ namespace {
 struct Size {
     int32_t w, h;
 };
-constexpr Size SIZES[] = {{1, 1}, {1, 5}, {5, 1}, {2, 2}, {2, 7}, {7, 2}, {3, 3}, {4, 3}, {37, 11}, {1500, 4}};
+constexpr Size SIZES[] = {{1, 1}, {1, 5}, {5, 1}, {2, 2}, {2, 7}, {7, 2}, {3, 3}, {4, 3}, {37, 11}, {1500, 4}, {1025, 3}};
 
 struct Plane {
     int32_t w, h;
@@ -128,8 +130,9 @@ Bytes spot(int32_t w, int32_t h, int32_t sx, int32_t sy) {
 
 }  // namespace
 
-// Every filter on two-band noise of every size: band 0 as the rules say,
-// band 1 untouched.
+// Every filter on two-band noise of every size, through the baseline loops
+// and the wide ones: band 0 as the rules say, band 1 untouched. Noise of two
+// levels gives the derivatives small ranges, some below 8.
 TEST_F(KernelTest, FiltersFollowTheirRulesOnBandZeroOnly) {
     using Run = int (*)(const ImageWindow*, int32_t, int32_t);
     using Reference = Bytes (*)(const Plane&, int32_t, int32_t);
@@ -145,20 +148,37 @@ TEST_F(KernelTest, FiltersFollowTheirRulesOnBandZeroOnly) {
         {edgeFilter, edgeReference, 3, 4},
     };
     uint32_t seed = 7;
-    for (const Filter& f : filters)
-        for (const Size& s : SIZES)
-            for (int32_t a = 0; a < f.firsts; a++)
-                for (int32_t b = 0; b < f.seconds; b++) {
-                    const Bytes in = noise(s.w, s.h, 2, seed++);
-                    const size_t n = static_cast<size_t>(s.w) * s.h;
-                    const int32_t slot = image(s.w, s.h, 2, in);
-                    ASSERT_EQ(f.run(&record(slot), a, b), FILTER_DONE);
-                    const Bytes out = samples(slot);
-                    const Plane p{s.w, s.h, bandZero(in, n)};
-                    EXPECT_TRUE(bandZero(out, n) == f.reference(p, a, b)) << s.w << " x " << s.h << " choice " << a << ", " << b;
-                    EXPECT_TRUE(bandOne(out, n) == bandOne(in, n));
-                    closeWindowSlot(slot);
-                }
+    for (int wide : {0, 1})
+        for (int levels : {256, 2})
+            for (const Filter& f : filters)
+                for (const Size& s : SIZES)
+                    for (int32_t a = 0; a < f.firsts; a++)
+                        for (int32_t b = 0; b < f.seconds; b++) {
+                            SCOPED_TRACE(testing::Message() << s.w << " x " << s.h << " choice " << a << ", " << b << " levels "
+                                                            << levels << (wide ? " wide" : " baseline"));
+                            Bytes in = noise(s.w, s.h, 2, seed++);
+                            for (uint8_t& v : in) v = static_cast<uint8_t>(v % levels);
+                            const size_t n = static_cast<size_t>(s.w) * s.h;
+                            const int32_t slot = image(s.w, s.h, 2, in);
+                            allowWideInstructions(wide);
+                            ASSERT_EQ(f.run(&record(slot), a, b), FILTER_DONE);
+                            allowWideInstructions(1);
+                            const Bytes out = samples(slot);
+                            const Plane p{s.w, s.h, bandZero(in, n)};
+                            EXPECT_TRUE(bandZero(out, n) == f.reference(p, a, b));
+                            EXPECT_TRUE(bandOne(out, n) == bandOne(in, n));
+                            closeWindowSlot(slot);
+                        }
+}
+
+// The derivatives' stretch without a division, against the division, for
+// every range the kernels can find.
+TEST(StretchDivisor, TruncatesAsTheDivisionDoes) {
+    for (uint32_t range = 1; range <= 2040; range++) {
+        const StretchDivisor d = stretchDivisor(range);
+        for (uint32_t n = 0; n <= range; n++)
+            ASSERT_EQ(d.small ? stretched<true>(static_cast<uint16_t>(n), d) : stretched<false>(static_cast<uint16_t>(n), d), n * 255 / range) << n << " over " << range;
+    }
 }
 
 TEST_F(KernelTest, OrderStatisticsOfASingleBrightPixel) {

@@ -11,6 +11,8 @@
 #include "formats/codec_file.h"
 #include "formats/gif.h"
 #include "formats/image_size.h"
+#include "formats/jpeg.h"
+#include "formats/png.h"
 #include "formats/raw.h"
 #include "formats/tiff.h"
 #include "formats/velk.h"
@@ -20,6 +22,18 @@
 namespace {
 
 constexpr int TEMPORARY_TRIES = 100;
+
+// What each format's files start with.
+constexpr size_t SIGNATURE_BYTES = 8;
+struct Signature {
+    const char* bytes;
+    size_t length;
+    LoadFormat format;
+};
+constexpr Signature SIGNATURES[] = {
+    {"GIF", 3, LOAD_GIF},   {"II", 2, LOAD_TIFF},   {"MM", 2, LOAD_TIFF},
+    {"VELK", 4, LOAD_VELK}, {"\x89PNG\r\n\x1a\n", 8, LOAD_PNG}, {"\xff\xd8\xff", 3, LOAD_JPEG},
+};
 
 // A raw window's block, taken here when the caller has not taken it.
 CodecStatus prepareRawBlock(ImageWindow* window, int32_t headerLength) {
@@ -37,6 +51,8 @@ CodecStatus readByFormat(const char* path, ImageWindow* window, LoadFormat forma
         case LOAD_GIF: return readGifImage(path, window);
         case LOAD_TIFF: return readTiffImage(path, window);
         case LOAD_VELK: return readVelkImage(path, window);
+        case LOAD_PNG: return readPngImage(path, window);
+        case LOAD_JPEG: return readJpegImage(path, window);
         case LOAD_RAW: {
             CodecStatus status = prepareRawBlock(window, headerLength);
             return status != CODEC_OK ? status : readRawImage(path, window, headerLength);
@@ -45,13 +61,15 @@ CodecStatus readByFormat(const char* path, ImageWindow* window, LoadFormat forma
     }
 }
 
-CodecStatus writeByFormat(std::FILE* file, const ImageWindow* window, SaveFormat format) {
+CodecStatus writeByFormat(std::FILE* file, const ImageWindow* window, SaveFormat format, int jpegQuality) {
     switch (format) {
         case SAVE_VELK: return writeVelkImage(file, window, 0);
         case SAVE_VELK_COMPRESSED: return writeVelkImage(file, window, 1);
         case SAVE_GIF: return writeGifImage(file, window);
         case SAVE_TIFF: return writeTiffImage(file, window);
         case SAVE_RAW: return writeRawImage(file, window);
+        case SAVE_PNG: return writePngImage(file, window);
+        case SAVE_JPEG: return writeJpegImage(file, window, jpegQuality);
         default: return CODEC_COULD_NOT_WRITE;
     }
 }
@@ -77,12 +95,11 @@ LoadFormat detectFormat(const char* path) {
     std::FILE* file = nullptr;
     int64_t length = 0;
     if (openImageFile(path, &file, &length) != CODEC_OK) return LOAD_NONE;
-    char start[4] = {0, 0, 0, 0};
+    uint8_t start[SIGNATURE_BYTES] = {};
     size_t got = std::fread(start, 1, sizeof start, file);
     std::fclose(file);
-    if (got >= 3 && std::memcmp(start, "GIF", 3) == 0) return LOAD_GIF;
-    if (got >= 2 && (std::memcmp(start, "II", 2) == 0 || std::memcmp(start, "MM", 2) == 0)) return LOAD_TIFF;
-    if (got >= 4 && std::memcmp(start, "VELK", 4) == 0) return LOAD_VELK;
+    for (const Signature& s : SIGNATURES)
+        if (got >= s.length && std::memcmp(start, s.bytes, s.length) == 0) return s.format;
     return LOAD_NONE;
 }
 
@@ -94,12 +111,12 @@ CodecStatus loadImage(const char* path, ImageWindow* window, LoadFormat format, 
     return status;
 }
 
-CodecStatus saveImageFile(const char* path, const ImageWindow* window, SaveFormat format) {
-    if (format < SAVE_VELK || format > SAVE_RAW) return CODEC_COULD_NOT_WRITE;
+CodecStatus saveImageFile(const char* path, const ImageWindow* window, SaveFormat format, int jpegQuality) {
+    if (format < SAVE_VELK || format > SAVE_JPEG) return CODEC_COULD_NOT_WRITE;
     std::string temporary;
     std::FILE* file = createTemporary(path, &temporary);
     if (file == nullptr) return CODEC_COULD_NOT_CREATE;
-    CodecStatus status = writeByFormat(file, window, format);
+    CodecStatus status = writeByFormat(file, window, format, jpegQuality);
     if (std::fclose(file) != 0 && status == CODEC_OK) status = CODEC_COULD_NOT_WRITE;
     if (status == CODEC_OK && platformReplaceFile(temporary, path) != 0) status = CODEC_COULD_NOT_WRITE;
     if (status != CODEC_OK) std::remove(temporary.c_str());

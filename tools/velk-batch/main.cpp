@@ -2,9 +2,9 @@
 // headless back end, through the same store and code as Open and Save.
 //
 //   velk-batch info FILE [--from ...] [--raw HEADER,PIXELS,LINES,BANDS]
-//   velk-batch convert IN OUT [--from auto|gif|tiff|velk|raw]
+//   velk-batch convert IN OUT [--from auto|gif|tiff|velk|raw|png|jpeg]
 //                      [--raw HEADER,PIXELS,LINES,BANDS]
-//                      [--to velk|velk-compressed|gif|tiff|raw]
+//                      [--to velk|velk-compressed|gif|tiff|raw|png|jpeg] [--quality Q]
 //   velk-batch run COMMAND [options] IN OUT      (run_command.cpp)
 //
 // Options may stand anywhere. The system's messages are lines on standard
@@ -27,11 +27,11 @@ namespace {
 constexpr int EXIT_USAGE = 2;
 
 constexpr const char* USAGE =
-    "usage: velk-batch info FILE [--from auto|gif|tiff|velk|raw] [--raw HEADER,PIXELS,LINES,BANDS]\n"
-    "       velk-batch convert IN OUT [--from auto|gif|tiff|velk|raw] [--raw HEADER,PIXELS,LINES,BANDS]\n"
-    "                                 [--to velk|velk-compressed|gif|tiff|raw]\n"
+    "usage: velk-batch info FILE [--from auto|gif|tiff|velk|raw|png|jpeg] [--raw HEADER,PIXELS,LINES,BANDS]\n"
+    "       velk-batch convert IN OUT [--from auto|gif|tiff|velk|raw|png|jpeg] [--raw HEADER,PIXELS,LINES,BANDS]\n"
+    "                                 [--to velk|velk-compressed|gif|tiff|raw|png|jpeg] [--quality Q]\n"
     "OUT's extension gives the output format without --to: .vlk (VELK uncompressed), .gif,\n"
-    ".tif or .tiff, .img (raw).\n";
+    ".tif or .tiff, .img (raw), .png, .jpg or .jpeg. --quality: JPEG's, 1 to 100 (90).\n";
 
 // A name and the code it stands for: a LoadFormat, a SaveFormat or a colour kind.
 template <typename Code>
@@ -43,16 +43,19 @@ struct Named {
 // --from auto is LOAD_NONE: the format detected as Open's AUTO DETECT does.
 constexpr Named<LoadFormat> FROM_NAMES[] = {
     {"auto", LOAD_NONE}, {"gif", LOAD_GIF}, {"tiff", LOAD_TIFF}, {"velk", LOAD_VELK}, {"raw", LOAD_RAW},
+    {"png", LOAD_PNG},   {"jpeg", LOAD_JPEG},
 };
 constexpr Named<SaveFormat> TO_NAMES[] = {
     {"velk", SAVE_VELK}, {"velk-compressed", SAVE_VELK_COMPRESSED}, {"gif", SAVE_GIF},
-    {"tiff", SAVE_TIFF}, {"raw", SAVE_RAW},
+    {"tiff", SAVE_TIFF}, {"raw", SAVE_RAW}, {"png", SAVE_PNG}, {"jpeg", SAVE_JPEG},
 };
 constexpr Named<SaveFormat> EXTENSIONS[] = {
     {".vlk", SAVE_VELK}, {".gif", SAVE_GIF}, {".tif", SAVE_TIFF}, {".tiff", SAVE_TIFF}, {".img", SAVE_RAW},
+    {".png", SAVE_PNG},  {".jpg", SAVE_JPEG}, {".jpeg", SAVE_JPEG},
 };
 constexpr Named<LoadFormat> FORMAT_TITLES[] = {
-    {"GIF", LOAD_GIF}, {"TIFF", LOAD_TIFF}, {"VELK", LOAD_VELK}, {"raw", LOAD_RAW},
+    {"GIF", LOAD_GIF}, {"TIFF", LOAD_TIFF}, {"VELK", LOAD_VELK}, {"raw", LOAD_RAW}, {"PNG", LOAD_PNG},
+    {"JPEG", LOAD_JPEG},
 };
 constexpr Named<int> COLOUR_KINDS[] = {
     {"grey", COLOURS_GREY}, {"spectrum", COLOURS_SPECTRUM}, {"own table", COLOURS_OWN},
@@ -66,6 +69,7 @@ struct Request {
     SaveFormat to;               // when toGiven; else from OUT's extension
     int rawGiven;
     int32_t raw[4];              // header, pixels, lines, bands
+    int quality;                 // JPEG's
 };
 
 bool sameIgnoringCase(const char* a, const char* b) {
@@ -97,15 +101,15 @@ int usageError(const char* what, const char* detail) {
     return EXIT_USAGE;
 }
 
-// "HEADER,PIXELS,LINES,BANDS": four decimal numbers of at most 9 digits.
-int parseRaw(const char* text, int32_t* values) {
-    for (int i = 0; i < 4; i++) {
+// count decimal numbers of at most 9 digits, separated by commas.
+int parseNumbers(const char* text, int count, int32_t* values) {
+    for (int i = 0; i < count; i++) {
         int digits = 0;
         int32_t v = 0;
         for (; *text >= '0' && *text <= '9' && digits < 10; text++, digits++) v = v * 10 + (*text - '0');
-        if (digits == 0 || digits > 9 || *text != (i == 3 ? '\0' : ',')) return 1;
+        if (digits == 0 || digits > 9 || *text != (i == count - 1 ? '\0' : ',')) return 1;
         values[i] = v;
-        if (i < 3) text++;
+        if (i < count - 1) text++;
     }
     return 0;
 }
@@ -118,7 +122,7 @@ int parseOption(int argc, char** argv, int* i, Request* r) {
     if (equals != std::string::npos) {
         value = option.substr(equals + 1);
         option.resize(equals);
-    } else if (option == "--from" || option == "--to" || option == "--raw") {
+    } else if (option == "--from" || option == "--to" || option == "--raw" || option == "--quality") {
         if (*i + 1 >= argc) return usageError("missing value after ", option.c_str());
         value = argv[++*i];
     }
@@ -128,8 +132,13 @@ int parseOption(int argc, char** argv, int* i, Request* r) {
         if (lookUp(TO_NAMES, value.c_str(), &r->to) != 0) return usageError("unknown output format ", value.c_str());
         r->toGiven = 1;
     } else if (option == "--raw") {
-        if (parseRaw(value.c_str(), r->raw) != 0) return usageError("--raw wants HEADER,PIXELS,LINES,BANDS, not ", value.c_str());
+        if (parseNumbers(value.c_str(), 4, r->raw) != 0) return usageError("--raw wants HEADER,PIXELS,LINES,BANDS, not ", value.c_str());
         r->rawGiven = 1;
+    } else if (option == "--quality") {
+        int32_t q = 0;
+        if (parseNumbers(value.c_str(), 1, &q) != 0 || q < 1 || q > 100)
+            return usageError("--quality wants a number from 1 to 100, not ", value.c_str());
+        r->quality = q;
     } else {
         return usageError("unknown option ", argv[*i]);
     }
@@ -239,7 +248,7 @@ int run(const Request& r, SaveFormat to) {
         printInfo(windowRecord[slot], format);
         return 0;
     }
-    status = saveImageFile(r.positional[r.positionalCount - 1], &windowRecord[slot], to);
+    status = saveImageFile(r.positional[r.positionalCount - 1], &windowRecord[slot], to, r.quality);
     return status == CODEC_OK ? 0 : reportFailure(status, nullptr);
 }
 
@@ -256,7 +265,8 @@ int main(int argc, char** argv) {
         std::fputs(RUN_USAGE, stdout);
         return 0;
     }
-    Request request{{nullptr, nullptr, nullptr, nullptr}, 0, LOAD_NONE, 0, SAVE_VELK, 0, {0, 0, 0, 0}};
+    Request request{{nullptr, nullptr, nullptr, nullptr}, 0, LOAD_NONE, 0, SAVE_VELK, 0, {0, 0, 0, 0},
+                    DEFAULT_JPEG_QUALITY};
     int status = parseArguments(argc, argv, &request);
     if (status != 0) return status;
     SaveFormat to = SAVE_VELK;

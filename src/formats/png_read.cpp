@@ -126,8 +126,11 @@ CodecStatus decodeRows(PngRead* read, const PngLayout* layout, const ImageWindow
     }
     if (error == SPNG_EOI && interlaced)
         for (uint32_t y = 0; y < height; y++) placeRow(read->rows + y * layout->rowBytes, layout, window, y);
+    // The chunks after the image, up to IEND: the last IDAT's CRC is checked
+    // only once its chunk is left, and a file cut short there is damaged too.
+    if (error == SPNG_EOI) error = spng_decode_chunks(read->context);
     finishProgress();
-    return error == SPNG_EOI ? CODEC_OK : damaged(error);
+    return error == 0 ? CODEC_OK : damaged(error);
 }
 
 CodecStatus readOpenFile(PngRead* read, std::FILE* file, ImageWindow* window) {
@@ -140,7 +143,8 @@ CodecStatus readOpenFile(PngRead* read, std::FILE* file, ImageWindow* window) {
     if (status != CODEC_OK) return status;
     size_t held = layout.header.interlace_method != SPNG_INTERLACE_NONE ? layout.rowBytes * layout.header.height
                                                                          : layout.rowBytes;
-    read->rows = static_cast<uint8_t*>(std::malloc(held));
+    // Zeroed: the passes of a packed depth are merged into the bytes already there.
+    read->rows = static_cast<uint8_t*>(std::calloc(held, 1));
     if (read->rows == nullptr) return CODEC_NO_MEMORY;
     if (allocateImageMemory(layout.blockBytes, &window->pixelStart, &window->pixelEnd) != 0) return CODEC_NO_MEMORY;
     window->bitsPerSample = 8;

@@ -233,7 +233,7 @@ std::vector<HostileFile> hostileJpegFiles() {
         {"cut in the scan", cut(colour, colour.size() / 2), CODEC_DAMAGED_JPEG},
         {"cut in a progressive scan", cut(progressive, progressive.size() * 2 / 3), CODEC_DAMAGED_JPEG},
         {"a marker inside the scan", marked, CODEC_DAMAGED_JPEG},
-        {"size past the store", withBig32(colour, frame + 5, 0xfff0fff0), CODEC_NO_MEMORY},
+        {"size past the store", withBig32(colour, frame + 5, 0xffd0ffd0), CODEC_NO_MEMORY},
         {"width 0", withBig32(colour, frame + 5, 0x00180000), CODEC_DAMAGED_JPEG},
         {"12 bits", withByte(colour, frame + 4, 12), CODEC_UNSUPPORTED_JPEG},
         {"lossless", withByte(colour, frame + 1, 0xc3), CODEC_UNSUPPORTED_JPEG},

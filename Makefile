@@ -11,7 +11,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # make fuzz: each reader's harness for FUZZ_SECONDS on FUZZ_JOBS processes.
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= $(JOBS)
-FUZZ_READERS ?= gif tiff velk raw
+FUZZ_READERS ?= gif tiff velk raw png jpeg
 
 .PHONY: all deps release testbuild run test bench fuzzbuild fuzz clean
 

@@ -1,9 +1,17 @@
 #include "formats/codec_file.h"
 
 #include "platform/platform.h"
+#include "store/store.h"
 
 CodecStatus openImageFile(const char* path, std::FILE** file, int64_t* length) {
     *length = 0;
     *file = platformOpenRegularFile(path, length);
     return *file != nullptr ? CODEC_OK : CODEC_COULD_NOT_READ;
+}
+
+CodecStatus endRead(CodecStatus status, ImageWindow* window) {
+    if (status == CODEC_OK) return status;
+    if (window->pixelStart != 0) releaseImageMemory(window->pixelEnd, window->pixelStart);
+    window->pixelStart = window->pixelEnd = 0;
+    return status;
 }

@@ -4,8 +4,12 @@
 #include <cstdio>
 
 #include "formats/codec_status.h"
+#include "store/image_record.h"
 
 // CODEC_OK with the stream and the file's length in bytes, or
 // CODEC_COULD_NOT_READ when it cannot be opened or is not a regular file (a
 // FIFO or a device is refused at once, never waited on).
 CodecStatus openImageFile(const char* path, std::FILE** file, int64_t* length);
+// A read's status, with the block the read took, if any, given back when it
+// failed: a failed read leaves the record with no block.
+CodecStatus endRead(CodecStatus status, ImageWindow* window);

@@ -451,7 +451,5 @@ CodecStatus readGifImage(const char* path, ImageWindow* window) {
     status = gif == nullptr ? CODEC_NO_MEMORY : readOpenFile(gif, window);
     std::free(gif);
     std::fclose(file);
-    if (status != CODEC_OK && window->pixelStart != 0) releaseImageMemory(window->pixelEnd, window->pixelStart);
-    if (status != CODEC_OK) window->pixelStart = window->pixelEnd = 0;
-    return status;
+    return endRead(status, window);
 }

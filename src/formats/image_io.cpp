@@ -104,11 +104,7 @@ LoadFormat detectFormat(const char* path) {
 }
 
 CodecStatus loadImage(const char* path, ImageWindow* window, LoadFormat format, int32_t headerLength) {
-    CodecStatus status = readByFormat(path, window, format, headerLength);
-    if (status == CODEC_OK) return CODEC_OK;
-    if (window->pixelStart != 0) releaseImageMemory(window->pixelEnd, window->pixelStart);
-    window->pixelStart = window->pixelEnd = 0;
-    return status;
+    return endRead(readByFormat(path, window, format, headerLength), window);
 }
 
 CodecStatus saveImageFile(const char* path, const ImageWindow* window, SaveFormat format, int jpegQuality) {

@@ -1,15 +1,22 @@
-// JPEG reader on TurboJPEG. The file is read into memory up to what an image
-// of the size its frame header names could take, decoded in one call (grey
-// straight into the block, colour as RGB pixels spread into the three bands
-// line by line), with the decoder told to stop at its first warning and to
-// refuse progressive files of unreasonably many scans.
-#include <turbojpeg.h>
-
-#include <cstdlib>
+// JPEG reader on libjpeg-turbo's scanline interface, which TurboJPEG itself
+// wraps: TurboJPEG decodes only whole images into one buffer of RGB pixels,
+// where a block's bands want each line's samples apart. Here a few lines at
+// a time come straight from the file into a small buffer (colour) and are
+// spread into the three bands while they are in the cache, or go straight
+// into the block's lines (grey). Any warning of the decoder (data corrupt,
+// the file cut short) ends the read as damage, as do more scans than
+// libjpeg-turbo's own limit; nothing is decoded before the frame header's
+// size is known to fit the store, and the decoder's memory is bounded by it.
+// jpeglib.h takes size_t and FILE as given.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 
+#include <jerror.h>
+#include <jpeglib.h>
+
 #include "formats/band_lines.h"
-#include "formats/byte_order.h"
 #include "formats/codec_file.h"
 #include "formats/image_size.h"
 #include "formats/jpeg.h"
@@ -19,120 +26,106 @@
 namespace {
 
 constexpr const char* LOADING_TITLE = "Loading JPEG image";
+constexpr int MOST_SCANS = 500;              // as TurboJPEG's TJFLAG_LIMITSCANS
+constexpr JDIMENSION STRIP_LINES = 16;       // colour lines decoded at once
+// The decoder may hold a progressive image's coefficients (two bytes a
+// sample) and its own tables beside the block.
+constexpr long MEMORY_FACTOR = 3;
+constexpr long MEMORY_SLACK = long{64} << 20;
 
-// The file's start read to find the frame header: room for every
-// application segment a real file carries before it.
-constexpr int64_t HEADER_BYTES = int64_t{4} << 20;
-constexpr int DECODE_FLAGS = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
-
-// Start-of-frame markers by their low nibble (0xC0 + n): 1 for a frame the
-// decoder takes (baseline, extended, progressive, and their arithmetic
-// forms), 2 for a lossless one; 0xC4, 0xC8 and 0xCC are other markers.
-constexpr uint8_t FRAME_KIND[16] = {1, 1, 1, 2, 0, 1, 1, 2, 0, 1, 1, 2, 0, 1, 1, 2};
-
-struct JpegFrame {
-    int kind;        // FRAME_KIND, or 0 when no frame header was found
-    int precision;   // bits a sample
+struct JpegError {
+    jpeg_error_mgr manager;   // first: the decoder's pointer to it is ours
+    std::jmp_buf escape;
 };
 
-struct JpegInput {
-    uint8_t* bytes;
-    int64_t held;
-    tjhandle decoder;
-    uint8_t* pixels;   // colour: the decoded RGB image
+struct JpegRead {
+    jpeg_decompress_struct decoder;
+    JpegError error;
+    jpeg_progress_mgr progress;
 };
 
-// The first frame header among the marker segments that precede it.
-JpegFrame findFrame(const uint8_t* p, int64_t n) {
-    int64_t at = 2;   // past SOI
-    while (at + 4 <= n && p[at] == 0xff) {
-        uint8_t marker = p[at + 1];
-        if (marker == 0xff) {
-            at++;   // fill bytes
-            continue;
-        }
-        int64_t length = getBig16(p + at + 2);
-        if (marker >= 0xc0 && marker <= 0xcf && FRAME_KIND[marker & 15] != 0)
-            return {FRAME_KIND[marker & 15], at + 4 < n ? p[at + 4] : 0};
-        if (marker == 0xda || length < 2) break;   // a scan before any frame
-        at += 2 + length;
-    }
-    return {0, 0};
+// The errors that say the file is of a kind the decoder does not take.
+constexpr int UNSUPPORTED_ERRORS[] = {JERR_BAD_PRECISION, JERR_SOF_UNSUPPORTED, JERR_ARITH_NOTIMPL};
+
+[[noreturn]] void escape(j_common_ptr common) { std::longjmp(reinterpret_cast<JpegError*>(common->err)->escape, 1); }
+
+// A warning (level -1) is corrupt or missing data; trace messages are not.
+void warningIsDamage(j_common_ptr common, int level) {
+    if (level < 0) escape(common);
 }
 
-// Reads up to want bytes of the file into the input, which grows to hold them.
-CodecStatus readInto(std::FILE* file, JpegInput* in, int64_t want) {
-    uint8_t* grown = static_cast<uint8_t*>(std::realloc(in->bytes, static_cast<size_t>(want)));
-    if (grown == nullptr) return CODEC_NO_MEMORY;
-    in->bytes = grown;
-    size_t got = std::fread(in->bytes + in->held, 1, static_cast<size_t>(want - in->held), file);
-    in->held += static_cast<int64_t>(got);
-    return std::ferror(file) ? CODEC_COULD_NOT_READ : CODEC_OK;
+void limitScans(j_common_ptr common) {
+    if (reinterpret_cast<j_decompress_ptr>(common)->input_scan_number > MOST_SCANS) escape(common);
 }
 
-CodecStatus checkFrame(const JpegInput* in, int colourspace) {
-    JpegFrame frame = findFrame(in->bytes, in->held);
-    if (frame.kind == 2 || (frame.kind == 1 && frame.precision != 8)) return CODEC_UNSUPPORTED_JPEG;
-    if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK) return CODEC_CMYK_JPEG;
-    return frame.kind == 1 ? CODEC_OK : CODEC_DAMAGED_JPEG;
+CodecStatus statusOfError(int code) {
+    if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE) return CODEC_NO_MEMORY;
+    for (int unsupported : UNSUPPORTED_ERRORS)
+        if (code == unsupported) return CODEC_UNSUPPORTED_JPEG;
+    return CODEC_DAMAGED_JPEG;
 }
 
-// The header, the size checked against the store, and the rest of the file
-// up to the most that image could take coded (twice TurboJPEG's worst case,
-// for the scans of a progressive file).
-CodecStatus readHeader(std::FILE* file, int64_t length, JpegInput* in, ImageWindow* window) {
-    if (length < 4) return CODEC_DAMAGED_JPEG;
-    CodecStatus status = readInto(file, in, length < HEADER_BYTES ? length : HEADER_BYTES);
-    if (status != CODEC_OK) return status;
-    if (in->held < 4 || in->bytes[0] != 0xff || in->bytes[1] != 0xd8) return CODEC_DAMAGED_JPEG;
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    int headerBad = tjDecompressHeader3(in->decoder, in->bytes, static_cast<unsigned long>(in->held), &width,
-                                        &height, &subsampling, &colourspace);
-    status = checkFrame(in, headerBad ? -1 : colourspace);
-    if (status != CODEC_OK || headerBad) return status != CODEC_OK ? status : CODEC_DAMAGED_JPEG;
-    int32_t bands = colourspace == TJCS_GRAY ? 1 : 3;
-    int64_t size = imageBlockBytes(width, height, bands);
+// The header read and checked; the block taken for the image it names.
+CodecStatus startImage(JpegRead* read, ImageWindow* window) {
+    jpeg_decompress_struct* d = &read->decoder;
+    jpeg_read_header(d, TRUE);
+    if (d->num_components == 4 || d->jpeg_color_space == JCS_CMYK || d->jpeg_color_space == JCS_YCCK)
+        return CODEC_CMYK_JPEG;
+    if (d->num_components != 1 && d->num_components != 3) return CODEC_UNSUPPORTED_JPEG;
+    int32_t bands = d->num_components;
+    int64_t size = imageBlockBytes(d->image_width, d->image_height, bands);
     if (size < 0 || !storeHasRoom(size)) return CODEC_NO_MEMORY;
-    window->pixelsPerLine = width;
-    window->lineCount = height;
+    d->mem->max_memory_to_use = static_cast<long>(size) * MEMORY_FACTOR + MEMORY_SLACK;
+    d->out_color_space = bands == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    if (allocateImageMemory(size, &window->pixelStart, &window->pixelEnd) != 0) return CODEC_NO_MEMORY;
+    window->bitsPerSample = 8;
+    window->pixelsPerLine = static_cast<int32_t>(d->image_width);
+    window->lineCount = static_cast<int32_t>(d->image_height);
     window->bandCount = bands;
-    int64_t most = in->held + 2 * static_cast<int64_t>(tjBufSize(width, height, TJSAMP_444));
-    int64_t want = length < most ? length : most;
-    return want > in->held ? readInto(file, in, want) : CODEC_OK;
-}
-
-CodecStatus decodeImage(JpegInput* in, const ImageWindow* window) {
-    int32_t width = window->pixelsPerLine, lines = window->lineCount;
-    uint8_t* block = storeBytes(window->pixelStart);
-    unsigned long held = static_cast<unsigned long>(in->held);
-    if (window->bandCount == 1)
-        return tjDecompress2(in->decoder, in->bytes, held, block, width, width, lines, TJPF_GRAY, DECODE_FLAGS) == 0
-                   ? CODEC_OK
-                   : CODEC_DAMAGED_JPEG;
-    in->pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * lines * 3));
-    if (in->pixels == nullptr) return CODEC_NO_MEMORY;
-    if (tjDecompress2(in->decoder, in->bytes, held, in->pixels, width, 3 * width, lines, TJPF_RGB, DECODE_FLAGS) != 0)
-        return CODEC_DAMAGED_JPEG;
-    int64_t plane = int64_t{width} * lines;
-    for (int32_t y = 0; y < lines; y++)
-        spreadPixels(in->pixels + int64_t{y} * width * 3, 3, 1, width, block + int64_t{y} * width, plane);
+    window->colourKind = COLOURS_GREY;
+    makeGreyRamp(window->colours);
     return CODEC_OK;
 }
 
-CodecStatus readOpenFile(std::FILE* file, int64_t length, JpegInput* in, ImageWindow* window) {
-    CodecStatus status = readHeader(file, length, in, window);
+// Grey lines straight into the block; colour through a strip of lines.
+// Either way the decoder is asked for a strip at a time, as TurboJPEG asks
+// it for the whole image.
+void decodeLines(JpegRead* read, const ImageWindow* window, ProgressSteps* steps) {
+    jpeg_decompress_struct* d = &read->decoder;
+    int32_t width = window->pixelsPerLine;
+    int64_t plane = int64_t{width} * window->lineCount;
+    uint8_t* block = storeBytes(window->pixelStart);
+    int grey = window->bandCount == 1;
+    JSAMPROW lines[STRIP_LINES];
+    JSAMPARRAY strip = grey ? lines
+                            : (*d->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(d), JPOOL_IMAGE,
+                                                      3 * d->output_width, STRIP_LINES);
+    while (d->output_scanline < d->output_height) {
+        JDIMENSION first = d->output_scanline;
+        for (JDIMENSION k = 0; grey && k < STRIP_LINES; k++)
+            lines[k] = block + int64_t{first + k < d->output_height ? first + k : first} * width;
+        JDIMENSION got = jpeg_read_scanlines(d, strip, STRIP_LINES);
+        for (JDIMENSION k = 0; !grey && k < got; k++)
+            spreadPixels(strip[k], 3, 1, width, block + int64_t{first + k} * width, plane);
+        advanceProgress(steps, d->output_scanline);
+    }
+}
+
+// Every call into the decoder is made below the setjmp: an error comes back
+// here, with whatever was taken in the window or the decoder's pools.
+CodecStatus decodeFile(JpegRead* read, std::FILE* file, ImageWindow* window) {
+    if (setjmp(read->error.escape) != 0) return statusOfError(read->error.manager.msg_code);
+    jpeg_create_decompress(&read->decoder);
+    read->decoder.progress = &read->progress;
+    jpeg_stdio_src(&read->decoder, file);
+    CodecStatus status = startImage(read, window);
     if (status != CODEC_OK) return status;
-    int64_t size = int64_t{window->pixelsPerLine} * window->lineCount * window->bandCount;
-    if (allocateImageMemory(size, &window->pixelStart, &window->pixelEnd) != 0) return CODEC_NO_MEMORY;
-    window->bitsPerSample = 8;
-    window->colourKind = COLOURS_GREY;
-    makeGreyRamp(window->colours);
-    // The decoder works in one call: the meter shows its start and its end.
-    ProgressSteps steps = startProgress(LOADING_TITLE, 1);
-    status = decodeImage(in, window);
-    advanceProgress(&steps, 1);
+    jpeg_start_decompress(&read->decoder);
+    ProgressSteps steps = startProgress(LOADING_TITLE, window->lineCount);
+    decodeLines(read, window, &steps);
     finishProgress();
-    return status;
+    jpeg_finish_decompress(&read->decoder);
+    return CODEC_OK;
 }
 
 }  // namespace
@@ -143,13 +136,14 @@ CodecStatus readJpegImage(const char* path, ImageWindow* window) {
     int64_t length = 0;
     CodecStatus status = openImageFile(path, &file, &length);
     if (status != CODEC_OK) return status;
-    JpegInput in{nullptr, 0, tjInitDecompress(), nullptr};
-    status = in.decoder == nullptr ? CODEC_NO_MEMORY : readOpenFile(file, length, &in, window);
-    if (in.decoder != nullptr) tjDestroy(in.decoder);
-    std::free(in.bytes);
-    std::free(in.pixels);
+    JpegRead read;
+    std::memset(&read, 0, sizeof read);
+    read.decoder.err = jpeg_std_error(&read.error.manager);
+    read.error.manager.error_exit = escape;
+    read.error.manager.emit_message = warningIsDamage;
+    read.progress.progress_monitor = limitScans;
+    status = decodeFile(&read, file, window);
+    jpeg_destroy_decompress(&read.decoder);
     std::fclose(file);
-    if (status != CODEC_OK && window->pixelStart != 0) releaseImageMemory(window->pixelEnd, window->pixelStart);
-    if (status != CODEC_OK) window->pixelStart = window->pixelEnd = 0;
-    return status;
+    return endRead(status, window);
 }

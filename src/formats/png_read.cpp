@@ -21,10 +21,11 @@ namespace {
 
 constexpr const char* LOADING_TITLE = "Loading PNG image";
 
-// The most one chunk may claim, and the most the ancillary chunks may hold
-// together (text decompressed included): a file cannot make the library
-// keep more than this beside the image, whatever its chunks say.
-constexpr size_t CHUNK_LIMIT = size_t{1} << 30;
+// The most an ancillary chunk may hold, and all of them together, text
+// inflated included (the library refuses a chunk limit above the whole):
+// past it the file is refused, so that no chunk's text makes the library
+// hold more than this beside the image. IDAT chunks are streamed, not held.
+constexpr size_t CHUNK_LIMIT = size_t{1} << 26;
 constexpr size_t CACHE_LIMIT = size_t{1} << 26;
 
 // Bands by colour type (0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGB
@@ -135,7 +136,7 @@ CodecStatus decodeRows(PngRead* read, const PngLayout* layout, const ImageWindow
 
 CodecStatus readOpenFile(PngRead* read, std::FILE* file, ImageWindow* window) {
     spng_set_crc_action(read->context, SPNG_CRC_ERROR, SPNG_CRC_ERROR);
-    spng_set_chunk_limits(read->context, CHUNK_LIMIT, CACHE_LIMIT);
+    if (spng_set_chunk_limits(read->context, CHUNK_LIMIT, CACHE_LIMIT) != 0) return CODEC_NO_MEMORY;
     if (spng_set_png_file(read->context, file) != 0) return CODEC_NO_MEMORY;
     PngLayout layout{};
     CodecStatus status = readLayout(read->context, &layout);
@@ -169,7 +170,5 @@ CodecStatus readPngImage(const char* path, ImageWindow* window) {
     spng_ctx_free(read.context);
     std::free(read.rows);
     std::fclose(file);
-    if (status != CODEC_OK && window->pixelStart != 0) releaseImageMemory(window->pixelEnd, window->pixelStart);
-    if (status != CODEC_OK) window->pixelStart = window->pixelEnd = 0;
-    return status;
+    return endRead(status, window);
 }

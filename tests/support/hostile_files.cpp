@@ -158,7 +158,9 @@ Bytes pngChunkBytes(const PngChunk& chunk) {
     b.insert(b.end(), chunk.type.begin(), chunk.type.end());
     b.insert(b.end(), chunk.data.begin(), chunk.data.end());
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.type.data()), 4);
-    crc = crc32(crc, chunk.data.data(), static_cast<uInt>(chunk.data.size()));
+    // Never a null pointer: zlib answers that with its starting value.
+    static const Bytef NONE = 0;
+    crc = crc32(crc, chunk.data.empty() ? &NONE : chunk.data.data(), static_cast<uInt>(chunk.data.size()));
     putBig32(&b, static_cast<uint32_t>(crc));
     return b;
 }
@@ -196,10 +198,11 @@ std::vector<HostileFile> hostilePngFiles() {
     Bytes badAdler = zlibStream(greyRows(20, 10));
     badAdler.back() ^= 1;
     // Text that inflates to 80 MiB from a chunk of 80 KB: past what the
-    // reader lets ancillary chunks hold, so refused (as Pillow refuses it).
+    // reader lets ancillary chunks hold, so refused (Pillow refuses it too).
     Bytes ztxt = Bytes{'k', 0, 0}, inflated = zlibStream(Bytes(size_t{80} << 20, 'z'));
     ztxt.insert(ztxt.end(), inflated.begin(), inflated.end());
     return {
+        {"the file they are made from", good, CODEC_OK},
         {"bad IHDR CRC", flipped(good, 8 + 8 + 13), CODEC_DAMAGED_PNG},
         {"bad IDAT CRC", flipped(good, end - 1), CODEC_DAMAGED_PNG},
         {"bad ancillary CRC", flipped(good, idat - 1), CODEC_DAMAGED_PNG},
@@ -229,6 +232,8 @@ std::vector<HostileFile> hostileJpegFiles() {
     marked[scan + 40] = 0xff;
     marked[scan + 41] = 0xc1;
     return {
+        {"the file they are made from", colour, CODEC_OK},
+        {"the progressive one", progressive, CODEC_OK},
         {"cut in the header", cut(colour, frame + 6), CODEC_DAMAGED_JPEG},
         {"cut in the scan", cut(colour, colour.size() / 2), CODEC_DAMAGED_JPEG},
         {"cut in a progressive scan", cut(progressive, progressive.size() * 2 / 3), CODEC_DAMAGED_JPEG},

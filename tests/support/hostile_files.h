@@ -19,7 +19,8 @@ std::vector<uint8_t> wrappingTiff();
 std::vector<uint8_t> manyBandsTiff();
 
 // Damaged, cut short and hostile PNG and JPEG files, built here from small
-// valid ones, each with the status its reader must give (and no block left).
+// valid ones (listed first, CODEC_OK), each with the status its reader must
+// give (and no block left).
 struct HostileFile {
     std::string name;
     std::vector<uint8_t> bytes;

@@ -48,3 +48,23 @@ std::vector<uint8_t> expectedRgba(const ImageWindow& w) {
     }
     return rgba;
 }
+
+int runPeerCommand(const std::string& dir, const std::string& command, int32_t width, int32_t lines) {
+    std::string expanded = command;
+    if (command.rfind("{pil} ", 0) == 0) {
+        size_t modeEnd = command.find(' ', 6);
+        expanded = SCRIPT + " pillow-write '" + command.substr(6, modeEnd - 6) + "' " + std::to_string(width) + " " +
+                   std::to_string(lines) + command.substr(modeEnd);
+    }
+    return runCommand("cd " + quote(dir) + " && " + expanded);
+}
+
+testing::AssertionResult loadsAs(const std::string& path, ImageWindow* w, LoadFormat format, int32_t width,
+                                 int32_t lines, int32_t bands) {
+    if (detectFormat(path.c_str()) != format) return testing::AssertionFailure() << "not detected as " << format;
+    CodecStatus status = loadImage(path.c_str(), w, format, 0);
+    if (status != CODEC_OK) return testing::AssertionFailure() << "load status " << status;
+    if (w->pixelsPerLine != width || w->lineCount != lines || w->bandCount != bands)
+        return testing::AssertionFailure() << w->pixelsPerLine << " x " << w->lineCount << " x " << w->bandCount;
+    return testing::AssertionSuccess();
+}

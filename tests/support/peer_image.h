@@ -1,10 +1,13 @@
 // The PNG and JPEG tests' peers: Pillow and ImageMagick decoding and writing
 // images, through support/peer_image.py and convert.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "formats/image_io.h"
 #include "store/image_record.h"
 
 // The file as Pillow decodes it, as bands (see peer_image.py); a palette
@@ -19,3 +22,10 @@ std::vector<uint8_t> magickRgba(const std::string& path);
 // How an image looks in those terms: each pixel's colour (through the table
 // for one band, grey for two), opaque unless it has two or four bands.
 std::vector<uint8_t> expectedRgba(const ImageWindow& window);
+// Runs command in dir; "{pil} MODE REST" stands for pillowWrite of a width
+// x lines image of mode, REST its planes, output and options.
+int runPeerCommand(const std::string& dir, const std::string& command, int32_t width, int32_t lines);
+// Detects path as format and loads it into window with that size and band
+// count.
+testing::AssertionResult loadsAs(const std::string& path, ImageWindow* window, LoadFormat format, int32_t width,
+                                 int32_t lines, int32_t bands);

@@ -36,13 +36,6 @@ const PeerJpeg PEER_JPEGS[] = {
     {"magick colour, progressive, restart markers", "convert rgb.ppm -interlace JPEG -define jpeg:restart-interval=1 out.jpg", 3},
 };
 
-std::string pillowCommand(const std::string& command) {
-    if (command.rfind("{pil} ", 0) != 0) return command;
-    size_t modeEnd = command.find(' ', 6);
-    return std::string("/usr/bin/python3 '") + VELK_SOURCE_DIR + "/tests/support/peer_image.py' pillow-write " +
-           command.substr(6, modeEnd - 6) + " 37 23" + command.substr(modeEnd);
-}
-
 void writeSources(const std::string& dir) {
     Bytes rgb = photoLike(W, H, 3, 21);
     writeFile(dir + "/grey", Bytes(rgb.begin(), rgb.begin() + W * H));
@@ -73,13 +66,9 @@ TEST_F(JpegTest, WeReadWhatPillowAndImageMagickWriteAsLibjpegTurboDecodesIt) {
         SCOPED_TRACE(p.name);
         std::string out = path("out.jpg");
         std::remove(out.c_str());
-        ASSERT_EQ(runCommand("cd '" + dir + "' && " + pillowCommand(p.command)), 0) << pillowCommand(p.command);
-        ASSERT_EQ(detectFormat(out.c_str()), LOAD_JPEG);
+        ASSERT_EQ(runPeerCommand(dir, p.command, W, H), 0);
         ImageWindow* w = freshWindow();
-        ASSERT_EQ(loadImage(out.c_str(), w, LOAD_JPEG, 0), CODEC_OK);
-        EXPECT_EQ(w->pixelsPerLine, W);
-        EXPECT_EQ(w->lineCount, H);
-        ASSERT_EQ(w->bandCount, p.bands);
+        ASSERT_TRUE(loadsAs(out, w, LOAD_JPEG, W, H, p.bands));
         EXPECT_EQ(w->colourKind, COLOURS_GREY);
         Bytes table;
         EXPECT_TRUE(samplesOf(w) == pillowBands(out, &table));
@@ -139,11 +128,16 @@ TEST_F(JpegTest, FourColourDamagedAndHostileFilesGiveTheirMessageAndLeaveNoBlock
         int32_t next = storeNext;
         ImageWindow* w = freshWindow();
         EXPECT_EQ(loadImage(file.c_str(), w, LOAD_JPEG, 0), f.status);
-        EXPECT_EQ(w->pixelStart, 0);
-        EXPECT_EQ(w->pixelEnd, 0);
-        EXPECT_EQ(storeNext, next);
-        EXPECT_EQ(std::strncmp(codecMessage(f.status), "ERROR... ", 9), 0);
+        if (f.status == CODEC_OK) {
+            EXPECT_NE(w->pixelStart, 0);
+        } else {
+            EXPECT_EQ(w->pixelStart, 0);
+            EXPECT_EQ(w->pixelEnd, 0);
+            EXPECT_EQ(storeNext, next);
+            EXPECT_EQ(std::strncmp(codecMessage(f.status), "ERROR... ", 9), 0);
+        }
         closeWindowSlot(static_cast<int32_t>(w - windowRecord));
+        EXPECT_EQ(storeNext, next);
     }
     EXPECT_STREQ(codecMessage(CODEC_CMYK_JPEG), "ERROR... CMYK JPEG files are not supported.");
 }

@@ -81,19 +81,6 @@ const PeerPng PEER_PNGS[] = {
     {"magick palette, interlaced", "convert rgb.ppm -colors 100 -interlace PNG png8:out.png", 1, true},
 };
 
-std::string expand(std::string command) {
-    const std::string pil = std::string("/usr/bin/python3 '") + VELK_SOURCE_DIR +
-                            "/tests/support/peer_image.py' pillow-write {mode} 37 23";
-    size_t at = command.find("{pil} ");
-    if (at == std::string::npos) return command;
-    size_t modeEnd = command.find(' ', at + 6);
-    std::string mode = command.substr(at + 6, modeEnd - at - 6);
-    std::string rest = command.substr(modeEnd);
-    std::string head = pil;
-    head.replace(head.find("{mode}"), 6, "'" + mode + "'");
-    return head + rest;
-}
-
 // Each pixel's colour through the window's table, for one band.
 Bytes coloursOf(const Bytes& samples, const uint8_t* table) {
     Bytes rgb;
@@ -109,13 +96,9 @@ TEST_F(PngTest, WeReadWhatPillowAndImageMagickWriteAsPillowDecodesIt) {
         SCOPED_TRACE(p.name);
         std::string out = path("out.png");
         std::remove(out.c_str());
-        ASSERT_EQ(runCommand("cd '" + dir + "' && " + expand(p.command)), 0) << expand(p.command);
-        ASSERT_EQ(detectFormat(out.c_str()), LOAD_PNG);
+        ASSERT_EQ(runPeerCommand(dir, p.command, W, H), 0);
         ImageWindow* w = freshWindow();
-        ASSERT_EQ(loadImage(out.c_str(), w, LOAD_PNG, 0), CODEC_OK);
-        EXPECT_EQ(w->pixelsPerLine, W);
-        EXPECT_EQ(w->lineCount, H);
-        ASSERT_EQ(w->bandCount, p.bands);
+        ASSERT_TRUE(loadsAs(out, w, LOAD_PNG, W, H, p.bands));
         EXPECT_EQ(w->colourKind, p.palette ? COLOURS_OWN : COLOURS_GREY);
         Bytes table, peer = pillowBands(out, &table);
         if (p.palette) {
@@ -195,10 +178,15 @@ TEST_F(PngTest, DamagedAndHostileFilesGiveTheirMessageAndLeaveNoBlock) {
         int32_t next = storeNext;
         ImageWindow* w = freshWindow();
         EXPECT_EQ(loadImage(file.c_str(), w, LOAD_PNG, 0), f.status);
-        EXPECT_EQ(w->pixelStart, 0);
-        EXPECT_EQ(w->pixelEnd, 0);
-        EXPECT_EQ(storeNext, next);
-        EXPECT_EQ(std::strncmp(codecMessage(f.status), "ERROR... ", 9), 0);
+        if (f.status == CODEC_OK) {
+            EXPECT_NE(w->pixelStart, 0);
+        } else {
+            EXPECT_EQ(w->pixelStart, 0);
+            EXPECT_EQ(w->pixelEnd, 0);
+            EXPECT_EQ(storeNext, next);
+            EXPECT_EQ(std::strncmp(codecMessage(f.status), "ERROR... ", 9), 0);
+        }
         closeWindowSlot(static_cast<int32_t>(w - windowRecord));
+        EXPECT_EQ(storeNext, next);
     }
 }

@@ -155,6 +155,13 @@ int main(int argc, char** argv) {
     printFiguresHeading("PNG, 2048 x 2048 photo-like images: our time over libpng's (simplified API, defaults)");
     for (const Subject& s : subjects)
         printTimeRatio("PNG " + s.name, "Png/" + s.name + "/velk", "Png/" + s.name + "/libpng", "libpng", s.goal);
+    // What the writers' files come to beside each other.
+    for (const Subject& s : subjects) {
+        std::error_code e;
+        double ours = double(std::filesystem::file_size(s.file, e)), theirs = double(std::filesystem::file_size(s.file + ".libpng", e));
+        if (s.slot >= 0 && !e && theirs > 0)
+            printFigure("PNG " + s.name + " size ratio", ours / theirs, "", "shown (libpng's file)", -1);
+    }
     for (const Subject& s : subjects) {
         std::filesystem::remove(s.file);
         std::filesystem::remove(s.file + ".libpng");

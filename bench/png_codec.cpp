@@ -158,9 +158,11 @@ int main(int argc, char** argv) {
     // What the writers' files come to beside each other.
     for (const Subject& s : subjects) {
         std::error_code e;
-        double ours = double(std::filesystem::file_size(s.file, e)), theirs = double(std::filesystem::file_size(s.file + ".libpng", e));
+        double ours = double(std::filesystem::file_size(s.file, e));
+        double theirs = double(std::filesystem::file_size(s.file + ".libpng", e));
         if (s.slot >= 0 && !e && theirs > 0)
-            printFigure("PNG " + s.name + " size ratio", ours / theirs, "", "shown (libpng's file)", -1);
+            std::printf("  %-40s %9.2f        reference: shown (libpng's file)\n", ("PNG " + s.name + " size ratio").c_str(),
+                        ours / theirs);
     }
     for (const Subject& s : subjects) {
         std::filesystem::remove(s.file);

@@ -1,8 +1,8 @@
 // PNG writer on libspng: 8 bits a sample, not interlaced, each row gathered
 // from the bands' lines and handed to the library's progressive encoder,
-// which filters rows as it chooses and compresses at zlib's default level.
+// which filters rows as it chooses and compresses at zlib's default level
+// and its own strategy for filtered rows.
 #include <spng.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -62,10 +62,9 @@ CodecStatus encodeImage(PngWrite* write, std::FILE* file, const ImageWindow* win
     header.height = static_cast<uint32_t>(window->lineCount);
     header.bit_depth = 8;
     header.color_type = palette ? uint8_t{SPNG_COLOR_TYPE_INDEXED} : TYPE_OF_BANDS[bands];
-    // zlib's default strategy rather than the library's Z_FILTERED: on
-    // photographs as small a file, in about three quarters of the time.
-    int error = spng_set_option(write->context, SPNG_IMG_COMPRESSION_STRATEGY, Z_DEFAULT_STRATEGY);
-    if (error == 0) error = spng_set_png_file(write->context, file);
+    // The library's Z_FILTERED strategy stays: zlib's default strategy takes
+    // three quarters of the time on photographs but makes files a tenth larger.
+    int error = spng_set_png_file(write->context, file);
     if (error == 0) error = spng_set_ihdr(write->context, &header);
     if (error == 0 && palette) error = setPalette(write->context, window->colours);
     if (error != 0) return failed(error);

@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install what is missing on a Debian 12 machine, then build.
 
-PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev \
+PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev libspng-dev libturbojpeg0-dev libjpeg62-turbo-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             imagemagick libtiff-tools giflib-tools python3-pil libgif-dev libtiff-dev libopencv-dev \
             libcups2-dev cups-daemon \
@@ -12,7 +12,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # make fuzz: each reader's harness for FUZZ_SECONDS on FUZZ_JOBS processes.
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= $(JOBS)
-FUZZ_READERS ?= gif tiff velk raw
+FUZZ_READERS ?= gif tiff velk raw png jpeg
 
 .PHONY: all deps release testbuild run test bench fuzzbuild fuzz clean
 

@@ -160,3 +160,15 @@ void printFigure(const std::string& name, double value, const char* unit, const 
     const char* verdict = met < 0 ? "" : met ? "  met" : "  BELOW";
     std::printf("  %-40s %9.1f %-5s  reference: %s%s\n", name.c_str(), value, unit, reference.c_str(), verdict);
 }
+
+void printTimeRatio(const std::string& name, const std::string& ours, const std::string& theirs,
+                    const char* reference, double goal) {
+    double ourRate = measuredRate(ours), theirRate = measuredRate(theirs);
+    if (ourRate == 0 || theirRate == 0) return;   // filtered out of this run
+    char text[96];
+    if (goal > 0) std::snprintf(text, sizeof text, "at most %.2f (%s %.1f MB/s)", goal, reference, theirRate);
+    else std::snprintf(text, sizeof text, "shown (%s %.1f MB/s)", reference, theirRate);
+    double ratio = theirRate / ourRate;
+    const char* verdict = goal <= 0 ? "" : ratio <= goal ? "  met" : "  BELOW";
+    std::printf("  %-40s %9.2f        reference: %s%s\n", (name + " time ratio").c_str(), ratio, text, verdict);
+}

@@ -2,6 +2,8 @@
 // set up as the shell has them, the test images, libpng's size for the same
 // image, and the figures printed beside their references after the run.
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,3 +38,17 @@ double measuredRate(const std::string& benchmark);
 // was met (1), missed (0) or is only shown beside it (-1).
 void printFigure(const std::string& name, double value, const char* unit, const std::string& reference, int met);
 void printFiguresHeading(const char* title);
+// One line for two runs of the same work, ours and a reference's: our time
+// over theirs (their rate over ours) beside the most it may be, or only shown
+// when goal is 0; nothing when either did not run.
+void printTimeRatio(const std::string& name, const std::string& ours, const std::string& theirs,
+                    const char* reference, double goal);
+
+// Registers the same work of a subject twice, as NAME/velk (ours) and
+// NAME/REFERENCE, in milliseconds.
+template <typename Subject>
+void registerPair(const std::string& name, const std::string& reference, const Subject* s,
+                  void (*ours)(benchmark::State&, const Subject*), void (*theirs)(benchmark::State&, const Subject*)) {
+    benchmark::RegisterBenchmark((name + "/velk").c_str(), ours, s)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((name + "/" + reference).c_str(), theirs, s)->Unit(benchmark::kMillisecond);
+}

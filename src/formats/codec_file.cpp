@@ -1,6 +1,7 @@
 #include "formats/codec_file.h"
 
 #include "platform/platform.h"
+#include "store/store.h"
 
 namespace {
 int64_t missing = 0;
@@ -16,3 +17,10 @@ CodecStatus openImageFile(const char* path, std::FILE** file, int64_t* length) {
 int64_t missingSamples() { return missing; }
 
 void noteMissingSamples(int64_t samples) { missing += samples; }
+
+CodecStatus endRead(CodecStatus status, ImageWindow* window) {
+    if (status == CODEC_OK) return status;
+    if (window->pixelStart != 0) releaseImageMemory(window->pixelEnd, window->pixelStart);
+    window->pixelStart = window->pixelEnd = 0;
+    return status;
+}

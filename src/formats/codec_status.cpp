@@ -12,6 +12,12 @@ constexpr const char* MESSAGES[CODEC_STATUS_COUNT] = {
     "ERROR... could not create file.",
     "ERROR... image specified is too small.",
     "ERROR... automatic file detection failed.",
+    "ERROR... damaged PNG file.",
+    "ERROR... PNG files hold 1, 2, 3 or 4 bands.",
+    "ERROR... damaged JPEG file.",
+    "ERROR... CMYK JPEG files are not supported.",
+    "ERROR... unsupported JPEG file.",
+    "ERROR... JPEG files hold 1 or 3 bands.",
 };
 
 }  // namespace

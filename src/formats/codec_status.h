@@ -14,6 +14,12 @@ enum CodecStatus {
     CODEC_COULD_NOT_CREATE,      // no file can be made where the image goes
     CODEC_TOO_SMALL,             // a raw geometry of zero or less
     CODEC_DETECTION_FAILED,      // no known signature at the start of the file
+    CODEC_DAMAGED_PNG,           // a PNG file that is damaged or cut short
+    CODEC_PNG_BANDS,             // a PNG file cannot hold the image's band count
+    CODEC_DAMAGED_JPEG,          // a JPEG file that is damaged or cut short
+    CODEC_CMYK_JPEG,             // a four-colour JPEG file
+    CODEC_UNSUPPORTED_JPEG,      // a JPEG file of a kind the reader does not take (12-bit, lossless)
+    CODEC_JPEG_BANDS,            // a JPEG file cannot hold the image's band count
     CODEC_STATUS_COUNT
 };
 

@@ -42,6 +42,13 @@ void remapSamples(const ImageWindow* window, const uint8_t* sampleMap) {
 
 }  // namespace
 
+void placeColourEntries(ImageWindow* window, const uint8_t* colours, int entries) {
+    std::memcpy(window->colours, colours, 3 * static_cast<size_t>(entries));
+    if (entries < 255) std::memset(window->colours + 3 * 254, 0, 3);
+    if (entries < 256) std::memset(window->colours + 3 * 255, 255, 3);
+    window->colourKind = COLOURS_OWN;
+}
+
 // Two exchanges keep this a permutation whatever the table holds: the
 // darkest entry goes to 0, then the brightest (wherever the first exchange
 // left it) to 255.

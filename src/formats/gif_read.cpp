@@ -115,18 +115,12 @@ size_t readBytes(GifInput* in, void* destination, size_t count) {
 
 // ---- header, tables and extensions ----------------------------------------
 
-// A table of fewer than 256 entries fills the first ones; 254 and 255 become
-// black and white and the entries between keep what the record held.
+// A local table lies over the global one (placeColourEntries).
 int readColourTable(GifInput* in, ImageWindow* window, uint8_t flags) {
     size_t entries = size_t{1} << ((flags & GIF_TABLE_BITS) + 1);
     uint8_t table[768];
     if (readBytes(in, table, 3 * entries) != 3 * entries) return 1;
-    std::memcpy(window->colours, table, 3 * entries);
-    if (entries < 256) {
-        std::memset(window->colours + 3 * 254, 0, 3);
-        std::memset(window->colours + 3 * 255, 255, 3);
-    }
-    window->colourKind = COLOURS_OWN;
+    placeColourEntries(window, table, static_cast<int>(entries));
     return 0;
 }
 
@@ -458,7 +452,5 @@ CodecStatus readGifImage(const char* path, ImageWindow* window) {
     status = gif == nullptr ? CODEC_NO_MEMORY : readOpenFile(gif, window);
     std::free(gif);
     std::fclose(file);
-    if (status != CODEC_OK && window->pixelStart != 0) releaseImageMemory(window->pixelEnd, window->pixelStart);
-    if (status != CODEC_OK) window->pixelStart = window->pixelEnd = 0;
-    return status;
+    return endRead(status, window);
 }

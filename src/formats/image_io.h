@@ -14,6 +14,8 @@ enum LoadFormat {
     LOAD_TIFF = 2,
     LOAD_VELK = 3,
     LOAD_RAW = 4,    // a headerless raster, with a header length
+    LOAD_PNG = 5,    // PNG and JPEG have no radio button: detected, or named in velk-batch
+    LOAD_JPEG = 6,
 };
 
 // What Save hands the saver: the positions of Save's radio buttons.
@@ -23,16 +25,22 @@ enum SaveFormat {
     SAVE_GIF = 2,
     SAVE_TIFF = 3,
     SAVE_RAW = 4,
+    SAVE_PNG = 5,    // velk-batch only
+    SAVE_JPEG = 6,
 };
+
+// What velk-batch writes JPEG files at unless told otherwise.
+constexpr int DEFAULT_JPEG_QUALITY = 90;
 
 // Paths are host paths.
 //
-// LOAD_GIF, LOAD_TIFF, LOAD_VELK by the first four bytes; LOAD_NONE when none
+// LOAD_GIF, LOAD_TIFF, LOAD_VELK, LOAD_PNG, LOAD_JPEG by their signatures at
+// the start of the file; LOAD_NONE when none
 // matches or the file cannot be opened (or is not a regular file).
 LoadFormat detectFormat(const char* path);
 // CODEC_OK when loaded; on failure the status, with no block left
 // (pixelStart and pixelEnd 0). The caller has taken the slot and closes it
-// on failure. Formats outside LOAD_GIF..LOAD_RAW load nothing and give
+// on failure. Formats outside LOAD_GIF..LOAD_JPEG load nothing and give
 // CODEC_OK. LOAD_RAW: the caller sets the geometry, bitsPerSample and
 // colours; the block is taken here when pixelStart is 0 (sizes of 0 or less,
 // or a negative header length: CODEC_TOO_SMALL).
@@ -44,6 +52,9 @@ CodecStatus loadImage(const char* path, ImageWindow* window, LoadFormat format, 
 // file the user may not write, a write error, a failed close or rename;
 // CODEC_COULD_NOT_CREATE when no file can be made beside it or the name
 // cannot be opened. platformFileFailure() then tells the host's reason.
-CodecStatus saveImageFile(const char* path, const ImageWindow* window, SaveFormat format);
+// jpegQuality (1..100) is for SAVE_JPEG alone.
+CodecStatus saveImageFile(const char* path, const ImageWindow* window, SaveFormat format,
+                          int jpegQuality = DEFAULT_JPEG_QUALITY);
 // Writes to a stream already open (standard output), flushed at the end.
-CodecStatus writeImageStream(std::FILE* file, const ImageWindow* window, SaveFormat format);
+CodecStatus writeImageStream(std::FILE* file, const ImageWindow* window, SaveFormat format,
+                             int jpegQuality = DEFAULT_JPEG_QUALITY);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/band_lines.h"
 #include "formats/byte_order.h"
 #include "formats/codec_file.h"
 #include "formats/colour_table.h"
@@ -380,33 +381,6 @@ void undoPredictor(uint8_t* data, size_t bytes, size_t rowBytes, size_t stride) 
     }
 }
 
-// One chunky RGB row into three planes, eight pixels a store, summing the
-// horizontal differences back on the way when the strip was predicted.
-template <bool PREDICTED>
-void scatterRgbRow(const uint8_t* p, uint8_t* red, uint8_t* green, uint8_t* blue, size_t width) {
-    uint8_t r = 0, g = 0, b = 0;
-    size_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-        uint64_t reds = 0, greens = 0, blues = 0;
-        for (int k = 0; k < 8; k++, p += 3) {
-            r = PREDICTED ? static_cast<uint8_t>(r + p[0]) : p[0];
-            g = PREDICTED ? static_cast<uint8_t>(g + p[1]) : p[1];
-            b = PREDICTED ? static_cast<uint8_t>(b + p[2]) : p[2];
-            reds |= uint64_t{r} << 8 * k;
-            greens |= uint64_t{g} << 8 * k;
-            blues |= uint64_t{b} << 8 * k;
-        }
-        std::memcpy(red + x, &reds, 8);
-        std::memcpy(green + x, &greens, 8);
-        std::memcpy(blue + x, &blues, 8);
-    }
-    for (; x < width; x++, p += 3) {
-        red[x] = r = PREDICTED ? static_cast<uint8_t>(r + p[0]) : p[0];
-        green[x] = g = PREDICTED ? static_cast<uint8_t>(g + p[1]) : p[1];
-        blue[x] = b = PREDICTED ? static_cast<uint8_t>(b + p[2]) : p[2];
-    }
-}
-
 // Chunky rows into the bands' lines; predicted RGB is summed here.
 void scatterSamples(const TiffLayout* layout, const uint8_t* strip, uint32_t row0, uint32_t rows, int32_t pixelStart,
                     int predicted) {
@@ -415,9 +389,9 @@ void scatterSamples(const TiffLayout* layout, const uint8_t* strip, uint32_t row
         const uint8_t* source = strip + r * width * samples;
         uint8_t* line = storeBytes(pixelStart) + (row0 + r) * width;
         if (samples == 3 && predicted) {
-            scatterRgbRow<true>(source, line, line + plane, line + 2 * plane, width);
+            spreadRgbLine<true>(source, line, line + plane, line + 2 * plane, width);
         } else if (samples == 3) {
-            scatterRgbRow<false>(source, line, line + plane, line + 2 * plane, width);
+            spreadRgbLine<false>(source, line, line + plane, line + 2 * plane, width);
         } else {
             for (size_t s = 0; s < samples; s++) {
                 const uint8_t* p = source + s;

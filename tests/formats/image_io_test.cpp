@@ -154,7 +154,7 @@ TEST_F(ImageIoTest, AFifoWhoseReaderLeavesFailsTheSave) {
 TEST_F(ImageIoTest, CodesOutsideTheTableLoadNothing) {
     ImageWindow* w = freshWindow();
     EXPECT_EQ(loadImage(path("x").c_str(), w, LOAD_NONE, 0), CODEC_OK);
-    EXPECT_EQ(loadImage(path("x").c_str(), w, static_cast<LoadFormat>(5), 0), CODEC_OK);
+    EXPECT_EQ(loadImage(path("x").c_str(), w, static_cast<LoadFormat>(LOAD_JPEG + 1), 0), CODEC_OK);
     EXPECT_EQ(storeNext, STORE_BASE);
 }
 

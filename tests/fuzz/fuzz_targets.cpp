@@ -197,6 +197,8 @@ void rawGeometries(const uint8_t* data, size_t size, RawGeometry* out) {
 int fuzzGifReader(const uint8_t* data, size_t size) { return fuzzFormat(LOAD_GIF, data, size); }
 int fuzzTiffReader(const uint8_t* data, size_t size) { return fuzzFormat(LOAD_TIFF, data, size); }
 int fuzzVelkReader(const uint8_t* data, size_t size) { return fuzzFormat(LOAD_VELK, data, size); }
+int fuzzPngReader(const uint8_t* data, size_t size) { return fuzzFormat(LOAD_PNG, data, size); }
+int fuzzJpegReader(const uint8_t* data, size_t size) { return fuzzFormat(LOAD_JPEG, data, size); }
 
 int fuzzRawReader(const uint8_t* data, size_t size) {
     startOnce();

@@ -12,6 +12,8 @@
 int fuzzGifReader(const uint8_t* data, size_t size);
 int fuzzTiffReader(const uint8_t* data, size_t size);
 int fuzzVelkReader(const uint8_t* data, size_t size);
+int fuzzPngReader(const uint8_t* data, size_t size);
+int fuzzJpegReader(const uint8_t* data, size_t size);
 // Raw files have no header: the geometry is taken from the first bytes, and
 // a few small geometries are tried on each input.
 int fuzzRawReader(const uint8_t* data, size_t size);
@@ -23,4 +25,5 @@ struct FuzzReader {
 
 inline constexpr FuzzReader FUZZ_READERS[] = {
     {"gif", fuzzGifReader}, {"tiff", fuzzTiffReader}, {"velk", fuzzVelkReader}, {"raw", fuzzRawReader},
+    {"png", fuzzPngReader}, {"jpeg", fuzzJpegReader},
 };

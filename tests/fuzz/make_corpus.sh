@@ -12,7 +12,7 @@ out=$here/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-mkdir -p "$out/gif" "$out/tiff" "$out/velk" "$out/raw"
+mkdir -p "$out/gif" "$out/tiff" "$out/velk" "$out/raw" "$out/png" "$out/jpeg"
 python=/usr/bin/python3
 convert=/usr/bin/convert
 
@@ -95,6 +95,53 @@ rgb.save(out + "/pillow-rgb-deflate.tif", compression="tiff_adobe_deflate")
 rgb.quantize(16).save(out + "/pillow-palette.tif")
 EOF
 $python "$here/craft_tiff.py" "$here" >/dev/null
+
+# PNG: ours, ImageMagick (low depths, 16 bits, interlaced, palette), Pillow.
+# ImageMagick's time and date chunks are left out so that a seed made again
+# is the same file.
+ours grey.raw 0,24,16,1 "$out/png/ours-grey.png"
+ours rgb.planar 0,24,16,3 "$out/png/ours-rgb.png"
+magick_png() {   # OPTIONS... OUT
+    $convert -size 24x16 -depth 8 "$@"
+}
+strip="-define png:exclude-chunks=date,time"
+magick_png gray:grey.raw $strip -define png:bit-depth=2 -define png:color-type=0 "$out/png/magick-grey-2.png"
+magick_png gray:grey.raw $strip -define png:bit-depth=4 -define png:color-type=0 -interlace PNG \
+    "$out/png/magick-grey-4-interlaced.png"
+magick_png gray:grey.raw $strip -threshold 50% -define png:bit-depth=1 "$out/png/magick-grey-1.png"
+magick_png rgb:rgb.rgb $strip -depth 16 -interlace PNG png48:"$out/png/magick-rgb-16-interlaced.png"
+magick_png rgb:rgb.rgb $strip -alpha set -channel A -fx 'i/w' +channel png32:"$out/png/magick-rgba.png"
+magick_png rgb:rgb.rgb $strip -colors 16 png8:"$out/png/magick-palette.png"
+$python - "$out/png" <<'EOF2'
+import sys
+from PIL import Image
+out = sys.argv[1]
+grey = Image.frombytes("L", (24, 16), open("grey.raw", "rb").read())
+rgb = Image.frombytes("RGB", (24, 16), open("rgb.rgb", "rb").read())
+Image.merge("LA", [grey, grey.transpose(Image.FLIP_LEFT_RIGHT)]).save(out + "/pillow-grey-alpha.png")
+rgb.quantize(5).save(out + "/pillow-palette-3-bits.png", bits=3, transparency=2)
+from PIL import PngImagePlugin
+info = PngImagePlugin.PngInfo()
+info.add_text("k", "v")
+info.add_text("z", "compressed " * 20, zip=True)
+grey.save(out + "/pillow-grey-text.png", pnginfo=info)
+EOF2
+
+# JPEG: ours, ImageMagick (progressive, restart markers), Pillow (4:4:4,
+# optimised tables, CMYK, which is refused).
+ours grey.raw 0,24,16,1 "$out/jpeg/ours-grey.jpg"
+ours rgb.planar 0,24,16,3 "$out/jpeg/ours-rgb.jpg"
+$convert -size 24x16 -depth 8 gray:grey.raw -interlace JPEG "$out/jpeg/magick-grey-progressive.jpg"
+$convert -size 24x16 -depth 8 rgb:rgb.rgb -define jpeg:restart-interval=1 "$out/jpeg/magick-rgb-restarts.jpg"
+$convert -size 24x16 -depth 8 rgb:rgb.rgb -interlace JPEG -quality 50 "$out/jpeg/magick-rgb-progressive.jpg"
+$python - "$out/jpeg" <<'EOF2'
+import sys
+from PIL import Image
+out = sys.argv[1]
+rgb = Image.frombytes("RGB", (24, 16), open("rgb.rgb", "rb").read())
+rgb.save(out + "/pillow-444-optimised.jpg", subsampling=0, optimize=True)
+rgb.convert("CMYK").save(out + "/pillow-cmyk.jpg")
+EOF2
 
 # Raw: no header to fuzz; the harness takes the geometry from the first
 # bytes (header, width, lines, bands & 3), so each seed starts with one.

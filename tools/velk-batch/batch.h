@@ -23,6 +23,7 @@ struct Request {
     SaveFormat to;               // when toGiven; else from OUT's extension or the input's format
     int rawGiven;
     int32_t raw[4];              // header, pixels, lines, bands
+    int quality;                 // JPEG's, 1 to 100
 };
 
 // One line on standard output describing the file; 0, or 1 after the messages.

@@ -30,6 +30,7 @@ struct WrittenAs {
 };
 constexpr WrittenAs WRITTEN_AS[] = {
     {LOAD_GIF, SAVE_GIF}, {LOAD_TIFF, SAVE_TIFF}, {LOAD_VELK, SAVE_VELK}, {LOAD_RAW, SAVE_RAW},
+    {LOAD_PNG, SAVE_PNG}, {LOAD_JPEG, SAVE_JPEG},
 };
 
 SaveFormat writtenAs(LoadFormat read) {
@@ -126,9 +127,9 @@ int loadInput(const Request& r, const char* name, int32_t* slot, LoadFormat* for
     return 1;
 }
 
-int saveOutput(const char* output, const ImageWindow& w, SaveFormat to) {
+int saveOutput(const char* output, const ImageWindow& w, SaveFormat to, int quality) {
     const bool stream = std::strcmp(output, STANDARD_STREAM) == 0;
-    CodecStatus status = stream ? writeImageStream(stdout, &w, to) : saveImageFile(output, &w, to);
+    CodecStatus status = stream ? writeImageStream(stdout, &w, to, quality) : saveImageFile(output, &w, to, quality);
     if (status == CODEC_OK) return 0;
     return reportFailure(codecMessage(status), stream ? "standard output" : output, stream ? "" : hostReason(status));
 }
@@ -188,7 +189,7 @@ int convertFile(const Request& r, const char* input, const char* output, SaveFor
         failed = 1;
     }
     if (r.outDirectory != nullptr && !r.toGiven) to = writtenAs(format);
-    if (!failed && output != nullptr) failed = saveOutput(output, windowRecord[slot], to);
+    if (!failed && output != nullptr) failed = saveOutput(output, windowRecord[slot], to, r.quality);
     closeWindowSlot(slot);
     return failed;
 }

@@ -17,19 +17,22 @@ struct Named {
 // --from auto is LOAD_NONE: the format detected as Open's AUTO DETECT does.
 constexpr Named<LoadFormat> FROM_NAMES[] = {
     {"auto", LOAD_NONE}, {"gif", LOAD_GIF}, {"tiff", LOAD_TIFF}, {"velk", LOAD_VELK}, {"raw", LOAD_RAW},
+    {"png", LOAD_PNG},   {"jpeg", LOAD_JPEG},
 };
 constexpr Named<SaveFormat> TO_NAMES[] = {
     {"velk", SAVE_VELK}, {"velk-compressed", SAVE_VELK_COMPRESSED}, {"gif", SAVE_GIF},
-    {"tiff", SAVE_TIFF}, {"raw", SAVE_RAW},
+    {"tiff", SAVE_TIFF}, {"raw", SAVE_RAW}, {"png", SAVE_PNG}, {"jpeg", SAVE_JPEG},
 };
 // OUT's extension gives its format; a format's first row is the extension
 // its files get in --out-dir.
 constexpr Named<SaveFormat> EXTENSIONS[] = {
     {".vlk", SAVE_VELK}, {".vlk", SAVE_VELK_COMPRESSED}, {".gif", SAVE_GIF}, {".tif", SAVE_TIFF},
     {".tiff", SAVE_TIFF}, {".img", SAVE_RAW},           {".raw", SAVE_RAW},
+    {".png", SAVE_PNG},   {".jpg", SAVE_JPEG},          {".jpeg", SAVE_JPEG},
 };
 constexpr Named<LoadFormat> FORMAT_TITLES[] = {
-    {"GIF", LOAD_GIF}, {"TIFF", LOAD_TIFF}, {"VELK", LOAD_VELK}, {"raw", LOAD_RAW},
+    {"GIF", LOAD_GIF}, {"TIFF", LOAD_TIFF}, {"VELK", LOAD_VELK}, {"raw", LOAD_RAW}, {"PNG", LOAD_PNG},
+    {"JPEG", LOAD_JPEG},
 };
 constexpr Named<int> COLOUR_KINDS[] = {
     {"grey", COLOURS_GREY}, {"spectrum", COLOURS_SPECTRUM}, {"own table", COLOURS_OWN},

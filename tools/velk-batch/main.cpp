@@ -2,9 +2,9 @@
 // headless back end, through the same store and code as Open and Save.
 //
 //   velk-batch info FILE... [--from ...] [--raw HEADER,PIXELS,LINES,BANDS]
-//   velk-batch convert IN OUT [--from auto|gif|tiff|velk|raw]
+//   velk-batch convert IN OUT [--from auto|gif|tiff|velk|raw|png|jpeg]
 //                      [--raw HEADER,PIXELS,LINES,BANDS]
-//                      [--to velk|velk-compressed|gif|tiff|raw] [--strict]
+//                      [--to velk|velk-compressed|gif|tiff|raw|png|jpeg] [--quality Q] [--strict]
 //   velk-batch convert IN... --out-dir DIR --to FORMAT [-j N]
 //   velk-batch run COMMAND [options] IN OUT      (run_command.cpp)
 //   velk-batch run COMMAND [options] IN... --out-dir DIR [-j N]
@@ -35,12 +35,13 @@ constexpr int EXIT_USAGE = 2;
 constexpr int MAX_JOBS = 1024;
 
 constexpr const char* USAGE =
-    "usage: velk-batch info FILE... [--from auto|gif|tiff|velk|raw] [--raw HEADER,PIXELS,LINES,BANDS] [--strict]\n"
-    "       velk-batch convert IN OUT [--from auto|gif|tiff|velk|raw] [--raw HEADER,PIXELS,LINES,BANDS]\n"
-    "                                 [--to velk|velk-compressed|gif|tiff|raw] [--strict]\n"
+    "usage: velk-batch info FILE... [--from auto|gif|tiff|velk|raw|png|jpeg] [--raw HEADER,PIXELS,LINES,BANDS] [--strict]\n"
+    "       velk-batch convert IN OUT [--from auto|gif|tiff|velk|raw|png|jpeg] [--raw HEADER,PIXELS,LINES,BANDS]\n"
+    "                                 [--to velk|velk-compressed|gif|tiff|raw|png|jpeg] [--quality Q] [--strict]\n"
     "       velk-batch convert IN... --out-dir DIR --to FORMAT [-j N]   (N workers; default one a core)\n"
     "OUT's extension gives the output format without --to: .vlk (VELK uncompressed), .gif,\n"
-    ".tif or .tiff, .img or .raw (raw). \"-\" is standard input as IN, standard output as OUT\n"
+    ".tif or .tiff, .img or .raw (raw), .png, .jpg or .jpeg. --quality: JPEG's, 1 to 100 (90).\n"
+    "\"-\" is standard input as IN, standard output as OUT\n"
     "(--to required). --raw without --from raw means it; --from raw alone takes 512,640,480,1.\n"
     "--strict: a file that ends early is a failure, not a warning. --help, --version.\n";
 
@@ -50,7 +51,7 @@ struct CommandName {
 };
 constexpr CommandName COMMANDS[] = {{"info", BATCH_INFO}, {"convert", BATCH_CONVERT}, {"run", BATCH_RUN}};
 
-enum OptionCode { OPTION_FROM, OPTION_TO, OPTION_RAW, OPTION_OUT_DIR, OPTION_JOBS, OPTION_STRICT };
+enum OptionCode { OPTION_FROM, OPTION_TO, OPTION_RAW, OPTION_OUT_DIR, OPTION_JOBS, OPTION_STRICT, OPTION_QUALITY };
 struct OptionName {
     const char* name;
     OptionCode code;
@@ -59,7 +60,7 @@ struct OptionName {
 constexpr OptionName OPTIONS[] = {
     {"--from", OPTION_FROM, 1},       {"--to", OPTION_TO, 1},     {"--raw", OPTION_RAW, 1},
     {"--out-dir", OPTION_OUT_DIR, 1}, {"--jobs", OPTION_JOBS, 1}, {"-j", OPTION_JOBS, 1},
-    {"--strict", OPTION_STRICT, 0},
+    {"--strict", OPTION_STRICT, 0},   {"--quality", OPTION_QUALITY, 1},
 };
 
 int usageError(const char* what, const char* detail) {
@@ -83,11 +84,12 @@ int parseRaw(const char* text, int32_t* values) {
     return 0;
 }
 
-int parseJobs(const char* text, int* jobs) {
+// A whole number from 1 to most, in decimal.
+int parseCount(const char* text, int most, int* count) {
     char* end = nullptr;
     long n = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || n < 1 || n > MAX_JOBS) return 1;
-    *jobs = static_cast<int>(n);
+    if (end == text || *end != '\0' || n < 1 || n > most) return 1;
+    *count = static_cast<int>(n);
     return 0;
 }
 
@@ -96,7 +98,9 @@ int setOption(OptionCode code, const char* value, Request* r) {
     if (code == OPTION_TO && lookUp(TO_NAMES, value, &r->to) != 0) return usageError("unknown output format ", value);
     if (code == OPTION_RAW && parseRaw(value, r->raw) != 0)
         return usageError("--raw wants HEADER,PIXELS,LINES,BANDS, not ", value);
-    if (code == OPTION_JOBS && parseJobs(value, &r->jobs) != 0) return usageError("-j wants a number of workers, not ", value);
+    if (code == OPTION_JOBS && parseCount(value, MAX_JOBS, &r->jobs) != 0) return usageError("-j wants a number of workers, not ", value);
+    if (code == OPTION_QUALITY && parseCount(value, 100, &r->quality) != 0)
+        return usageError("--quality wants a number from 1 to 100, not ", value);
     r->toGiven |= code == OPTION_TO;
     r->rawGiven |= code == OPTION_RAW;
     r->strict |= code == OPTION_STRICT;
@@ -250,7 +254,7 @@ int main(int argc, char** argv) {
         std::puts("velk-batch " VELK_VERSION);
         return 0;
     }
-    Request request{BATCH_INFO, nullptr, 0, nullptr, 0, 0, LOAD_NONE, 0, SAVE_VELK, 0, {0, 0, 0, 0}};
+    Request request{BATCH_INFO, nullptr, 0, nullptr, 0, 0, LOAD_NONE, 0, SAVE_VELK, 0, {0, 0, 0, 0}, DEFAULT_JPEG_QUALITY};
     int positionals = 0;
     int status = parseArguments(argc, argv, &request, &positionals);
     if (status == 0) status = checkRequest(positionals, argv, &request);

@@ -421,6 +421,37 @@ TEST(OpenReplay, HostileFilesGiveTheirMessageAndNoWindow) {
     }
 }
 
+// AUTO DETECT opens PNG files by their signature, whatever their name, and
+// a damaged one gives its message and leaves the screen as it was.
+TEST(OpenReplay, AutoDetectOpensPngAndRefusesADamagedOne) {
+    std::string base = makeTestDirectory("png");
+    fs::path a = fs::path(base) / "A";
+    fs::create_directories(a);
+    std::vector<uint8_t> samples = sampleImage(), rows;
+    for (int y = 0; y < SAMPLE_SIZE; y++) {
+        rows.push_back(0);   // no filter
+        rows.insert(rows.end(), samples.begin() + y * SAMPLE_SIZE, samples.begin() + (y + 1) * SAMPLE_SIZE);
+    }
+    std::vector<uint8_t> good = buildPng(SAMPLE_SIZE, SAMPLE_SIZE, 8, 0, rows);
+    writeFile((a / "GOOD.DAT").string(), good);
+    good.resize(good.size() - 20);   // into the IDAT's end
+    writeFile((a / "CUT.PNG").string(), good);
+    std::vector<std::string> files, dirs;
+    chooserListing(a.string(), a.string(), &files, &dirs);
+
+    Script s;
+    openFile(s, indexOf(files, "GOOD.DAT"));
+    s.screen(base + "/good.scr");
+    openFile(s, indexOf(files, "CUT.PNG"));
+    s.screen(base + "/message.scr").click(MESSAGE_OK_X, MESSAGE_OK_Y).screen(base + "/after.scr");
+    ASSERT_EQ(replayOnDrive(a.string(), s).status, 0);
+    ScreenDump shown = readScreen(base + "/good.scr");
+    ASSERT_TRUE(showsSamples(shown, samples));
+    EXPECT_NE(messageShown(readScreen(base + "/message.scr"), "ERROR... damaged PNG file."), "");
+    ScreenDump after = readScreen(base + "/after.scr");
+    EXPECT_TRUE(after.pixels == shown.pixels);
+}
+
 // Save's directory list moves where the file goes; a radio button takes the
 // keyboard from the extension field, so keys typed after it change nothing.
 TEST(SaveReplay, TheDialogNavigatesAndRadiosTakeTheExtension) {

@@ -1,0 +1,192 @@
+// PNG against its peers: what Pillow and ImageMagick write in every colour
+// type, depth and interlacing we read with the pixels Pillow decodes; what
+// we write both read as it stands; damaged and hostile files give their
+// message and leave nothing behind.
+#include <cstring>
+#include <string>
+
+#include "format_fixture.h"
+#include "formats/image_io.h"
+#include "hostile_files.h"
+#include "peer_image.h"
+#include "store/store.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr int32_t W = 37, H = 23;   // odd, so no row fills whole bytes at depths below 8
+
+using PngTest = FormatTest;
+
+// A 6 x 6 x 6 cube in the first 216 entries: black first, white last.
+Bytes cubeTable() {
+    Bytes t(768, 0);
+    for (int i = 0; i < 216; i++) {
+        t[3 * i] = static_cast<uint8_t>(51 * (i % 6));
+        t[3 * i + 1] = static_cast<uint8_t>(51 * (i / 6 % 6));
+        t[3 * i + 2] = static_cast<uint8_t>(51 * (i / 36));
+    }
+    return t;
+}
+
+// The planes the peers start from, in files of the test's directory:
+// grey, RGB, RGBA, grey and alpha, two sets of palette indices, 16-bit grey.
+void writeSources(const std::string& dir) {
+    Bytes rgba = photoLike(W, H, 4, 7);
+    Bytes grey(rgba.begin(), rgba.begin() + W * H), alpha(rgba.begin() + 3 * W * H, rgba.end());
+    writeFile(dir + "/grey", grey);
+    writeFile(dir + "/rgb", Bytes(rgba.begin(), rgba.begin() + 3 * W * H));
+    writeFile(dir + "/rgba", rgba);
+    writeFile(dir + "/la", grey + alpha);
+    Bytes cube = noise(W * H, 3, 216), sixteen = noise(W * H, 5, 16);
+    writeFile(dir + "/cube", cube);
+    writeFile(dir + "/cube.pal", cubeTable());
+    writeFile(dir + "/sixteen", sixteen);
+    writeFile(dir + "/sixteen.pal", cubeTable());
+    writeFile(dir + "/wide", grey + noise(W * H, 9));
+    // 8-bit grey as ImageMagick's source for its lower depths and interlacing.
+    ASSERT_EQ(runCommand("cd '" + dir + "' && convert -size 37x23 -depth 8 gray:grey grey.pgm && "
+                         "convert -size 37x23 -depth 8 rgb:rgb rgb.ppm"), 0);
+}
+
+struct PeerPng {
+    const char* name;
+    const char* command;   // run in the directory; writes out.png
+    int32_t bands;
+    bool palette;
+};
+
+const PeerPng PEER_PNGS[] = {
+    {"pillow grey", "{pil} L grey out.png", 1, false},
+    {"pillow grey and alpha", "{pil} LA la out.png", 2, false},
+    {"pillow RGB", "{pil} RGB rgb out.png compress_level=9", 3, false},
+    {"pillow RGBA", "{pil} RGBA rgba out.png", 4, false},
+    {"pillow palette", "{pil} P cube out.png", 1, true},
+    {"pillow palette of 4 bits", "{pil} P sixteen out.png bits=4", 1, true},
+    {"pillow 1 bit", "{pil} 1 grey out.png", 1, false},
+    {"pillow 16-bit grey", "{pil} I;16 wide out.png", 1, false},
+    {"magick grey of 2 bits", "convert grey.pgm -depth 2 -define png:color-type=0 -define png:bit-depth=2 out.png", 1,
+     false},
+    {"magick grey of 4 bits, interlaced",
+     "convert grey.pgm -depth 4 -define png:color-type=0 -define png:bit-depth=4 -interlace PNG out.png", 1, false},
+    {"magick 1 bit, interlaced", "convert grey.pgm -threshold 50% -define png:bit-depth=1 -interlace PNG out.png", 1,
+     false},
+    {"magick RGB, interlaced", "convert rgb.ppm -interlace PNG out.png", 3, false},
+    {"magick RGB of 16 bits", "convert rgb.ppm -evaluate multiply 1.003 -depth 16 png48:out.png", 3, false},
+    {"magick RGBA of 16 bits, interlaced",
+     "convert rgb.ppm -alpha set -channel A -fx 'i/w' +channel -depth 16 -interlace PNG png64:out.png", 4, false},
+    {"magick grey and alpha of 16 bits",
+     "convert grey.pgm -alpha set -channel A -fx 'j/h' +channel -depth 16 -define png:color-type=4 out.png", 2,
+     false},
+    {"magick palette, interlaced", "convert rgb.ppm -colors 100 -interlace PNG png8:out.png", 1, true},
+};
+
+// Each pixel's colour through the window's table, for one band.
+Bytes coloursOf(const Bytes& samples, const uint8_t* table) {
+    Bytes rgb;
+    for (uint8_t v : samples) rgb.insert(rgb.end(), table + 3 * v, table + 3 * v + 3);
+    return rgb;
+}
+
+}  // namespace
+
+TEST_F(PngTest, WeReadWhatPillowAndImageMagickWriteAsPillowDecodesIt) {
+    writeSources(dir);
+    for (const PeerPng& p : PEER_PNGS) {
+        SCOPED_TRACE(p.name);
+        std::string out = path("out.png");
+        std::remove(out.c_str());
+        ASSERT_EQ(runPeerCommand(dir, p.command, W, H), 0);
+        ImageWindow* w = freshWindow();
+        ASSERT_TRUE(loadsAs(out, w, LOAD_PNG, W, H, p.bands));
+        EXPECT_EQ(w->colourKind, p.palette ? COLOURS_OWN : COLOURS_GREY);
+        Bytes table, peer = pillowBands(out, &table);
+        if (p.palette) {
+            // Normalised: the same colours, whatever the order of the entries.
+            ASSERT_EQ(table.size(), 768u);
+            EXPECT_TRUE(coloursOf(samplesOf(w), w->colours) == coloursOf(peer, table.data()));
+        } else {
+            EXPECT_TRUE(samplesOf(w) == peer);
+        }
+        closeWindowSlot(static_cast<int32_t>(w - windowRecord));
+    }
+}
+
+TEST_F(PngTest, PillowAndImageMagickReadWhatWeWriteAsItStands) {
+    struct Ours {
+        const char* name;
+        int32_t bands;
+        int16_t colourKind;
+        const char* pillowMode;
+    };
+    const Ours ours[] = {
+        {"grey", 1, COLOURS_GREY, "L"},      {"own table", 1, COLOURS_OWN, "P"}, {"grey and alpha", 2, COLOURS_GREY, "LA"},
+        {"RGB", 3, COLOURS_GREY, "RGB"},     {"RGBA", 4, COLOURS_GREY, "RGBA"},
+    };
+    for (const Ours& o : ours) {
+        SCOPED_TRACE(o.name);
+        ImageWindow* w = makeImage(W, H, o.bands, o.bands == 1 && o.colourKind == COLOURS_OWN
+                                                      ? noise(W * H, 11)
+                                                      : photoLike(W, H, o.bands, 13));
+        w->colourKind = o.colourKind;
+        if (o.colourKind == COLOURS_GREY) makeGreyRamp(w->colours);
+        std::string out = path(std::string(o.name) + ".png");
+        ASSERT_EQ(saveImageFile(out.c_str(), w, SAVE_PNG), CODEC_OK);
+        Bytes table, peer = pillowBands(out, &table);
+        EXPECT_TRUE(peer == samplesOf(w)) << "Pillow";
+        if (o.colourKind == COLOURS_OWN) {
+            EXPECT_TRUE(table == Bytes(w->colours, w->colours + 768)) << "Pillow's table";
+        }
+        EXPECT_TRUE(magickRgba(out) == expectedRgba(*w)) << "ImageMagick";
+        // And back through our reader (a palette: OwnTableRoundTripKeepsEveryColour).
+        ImageWindow* back = freshWindow();
+        ASSERT_EQ(loadImage(out.c_str(), back, detectFormat(out.c_str()), 0), CODEC_OK);
+        EXPECT_EQ(back->bandCount, o.bands);
+        if (o.colourKind != COLOURS_OWN) {
+            EXPECT_TRUE(samplesOf(back) == samplesOf(w));
+        }
+    }
+}
+
+// A palette whose darkest entry is black and brightest white reads back
+// with every pixel's colour kept, whichever entries the normalising moved.
+TEST_F(PngTest, OwnTableRoundTripKeepsEveryColour) {
+    Bytes table = cubeTable();
+    ImageWindow* w = makeImage(W, H, 1, noise(W * H, 17, 216), table);
+    std::string out = path("cube.png");
+    ASSERT_EQ(saveImageFile(out.c_str(), w, SAVE_PNG), CODEC_OK);
+    ImageWindow* back = freshWindow();
+    ASSERT_EQ(loadImage(out.c_str(), back, LOAD_PNG, 0), CODEC_OK);
+    EXPECT_EQ(back->colourKind, COLOURS_OWN);
+    EXPECT_TRUE(coloursOf(samplesOf(back), back->colours) == coloursOf(samplesOf(w), table.data()));
+}
+
+TEST_F(PngTest, BandCountsPngCannotHoldAreRefusedAndNothingIsWritten) {
+    ImageWindow* w = makeImage(8, 4, 5, noise(8 * 4 * 5, 1));
+    std::string out = path("five.png");
+    writeFile(out, Bytes{'o', 'l', 'd'});
+    EXPECT_EQ(saveImageFile(out.c_str(), w, SAVE_PNG), CODEC_PNG_BANDS);
+    EXPECT_TRUE(readFile(out) == (Bytes{'o', 'l', 'd'}));
+    EXPECT_STREQ(codecMessage(CODEC_PNG_BANDS), "ERROR... PNG files hold 1, 2, 3 or 4 bands.");
+}
+
+TEST_F(PngTest, DamagedAndHostileFilesGiveTheirMessageAndLeaveNoBlock) {
+    for (const HostileFile& f : hostilePngFiles()) {
+        SCOPED_TRACE(f.name);
+        std::string file = path("hostile.png");
+        writeFile(file, f.bytes);
+        int32_t next = storeNext;
+        ImageWindow* w = freshWindow();
+        EXPECT_EQ(loadImage(file.c_str(), w, LOAD_PNG, 0), f.status);
+        if (f.status == CODEC_OK) {
+            EXPECT_NE(w->pixelStart, 0);
+        } else {
+            EXPECT_EQ(w->pixelStart, 0);
+            EXPECT_EQ(w->pixelEnd, 0);
+            EXPECT_EQ(storeNext, next);
+            EXPECT_EQ(std::strncmp(codecMessage(f.status), "ERROR... ", 9), 0);
+        }
+        closeWindowSlot(static_cast<int32_t>(w - windowRecord));
+        EXPECT_EQ(storeNext, next);
+    }
+}

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "commands/command_support.h"
 #include "dialogs/message.h"
 #include "display/screen.h"
 #include "input/mouse.h"
@@ -57,6 +58,13 @@ int32_t frontImageSlot() {
         if (windowKind[s] == KIND_IMAGE && windowStamp[s] >= 0 && (front < 0 || windowStamp[s] > windowStamp[front]))
             front = s;
     return front;
+}
+
+int32_t imageToRecolour() {
+    const int32_t image = frontImageSlot();
+    if (image < 0) soundBell();
+    else beginImageChange(image, COLOUR_STEP);
+    return image;
 }
 
 void invertInside(const DialogItem& item) {

@@ -30,6 +30,9 @@ int toolWindowToDraw(const ToolWindowShape* shape, int activate, int32_t* slot, 
 void drawToolWindowFrame(const ToolWindowShape* shape, int32_t slot);
 // The image window with the largest stamp; -1 when none is open.
 int32_t frontImageSlot();
+// The image either window's APPLY TO IMAGE recolours, with the undo step of
+// its colour table kept; -1 after the bell when no image window is open.
+int32_t imageToRecolour();
 // Every pixel strictly inside the item inverted, or painted one colour.
 void invertInside(const DialogItem& item);
 void fillInside(const DialogItem& item, uint8_t colour);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "commands/command_support.h"
 #include "commands/command_groups.h"
 #include "commands/enhance/enhance_commands.h"
 #include "commands/tool_window.h"
@@ -174,12 +173,8 @@ void typedLevel(int32_t slot, int32_t field) {
 }
 
 void applyToFrontImage(int32_t slot) {
-    const int32_t image = frontImageSlot();
-    if (image < 0) {
-        soundBell();
-        return;
-    }
-    beginImageChange(image, COLOUR_STEP);
+    const int32_t image = imageToRecolour();
+    if (image < 0) return;
     applyThresholdTable(&windowRecord[image], windowRecord[slot].colours, levels);
     closeWindow(slot);
 }

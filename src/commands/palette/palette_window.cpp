@@ -5,7 +5,6 @@
 // and given to the front image.
 #include <cstdint>
 
-#include "commands/command_support.h"
 #include "commands/command_groups.h"
 #include "commands/tool_window.h"
 #include "display/colour_operations.h"
@@ -167,12 +166,8 @@ void changeDelay(const DialogItem& box, int32_t step) {
 }
 
 void applyToFrontImage(int32_t slot) {
-    const int32_t image = frontImageSlot();
-    if (image < 0) {
-        soundBell();
-        return;
-    }
-    beginImageChange(image, COLOUR_STEP);
+    const int32_t image = imageToRecolour();
+    if (image < 0) return;
     setImageColours(&windowRecord[image], windowRecord[slot].colourKind, windowRecord[slot].colours);
     clearTableChoice(windowItems[slot]);
 }

@@ -1,8 +1,9 @@
 // The printer's byte stream on the host (platform.h): a device or file
-// written without blocking, a raw job of the print spooler (libcups), or a
-// new file in the current directory. A destination that takes nothing is
+// written without blocking, a raw job of the print spooler (libcups, opened
+// on the first print that needs it), or a new file in the current directory. A destination that takes nothing is
 // waited on through the caller's PrinterWait, so the program stays live.
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -27,6 +28,78 @@ constexpr double SPOOLER_POLL_SECONDS = 0.01;
 constexpr int CONNECT_MS = 5000;
 constexpr double CANCEL_SECONDS = 1.0;
 constexpr int NEW_FILE_TRIES = 999;
+
+// The spooler's functions, found in libcups when a print first goes to it:
+// linked in, the library and what it brings (TLS, Kerberos, D-Bus) would
+// cost every start of every program a few milliseconds.
+struct SpoolerLibrary {
+    decltype(&::cupsCancelJob2) cupsCancelJob2;
+    decltype(&::cupsCreateJob) cupsCreateJob;
+    decltype(&::cupsEncryption) cupsEncryption;
+    decltype(&::cupsFinishDocument) cupsFinishDocument;
+    decltype(&::cupsFreeDests) cupsFreeDests;
+    decltype(&::cupsGetDest) cupsGetDest;
+    decltype(&::cupsGetDests2) cupsGetDests2;
+    decltype(&::cupsLastErrorString) cupsLastErrorString;
+    decltype(&::cupsSendRequest) cupsSendRequest;
+    decltype(&::cupsServer) cupsServer;
+    decltype(&::cupsUser) cupsUser;
+    decltype(&::cupsWriteRequestData) cupsWriteRequestData;
+    decltype(&::httpAssembleURIf) httpAssembleURIf;
+    decltype(&::httpClose) httpClose;
+    decltype(&::httpConnect2) httpConnect2;
+    decltype(&::httpSetTimeout) httpSetTimeout;
+    decltype(&::ippAddBoolean) ippAddBoolean;
+    decltype(&::ippAddInteger) ippAddInteger;
+    decltype(&::ippAddString) ippAddString;
+    decltype(&::ippDelete) ippDelete;
+    decltype(&::ippLength) ippLength;
+    decltype(&::ippNewRequest) ippNewRequest;
+    decltype(&::ippPort) ippPort;
+};
+SpoolerLibrary cups;
+
+struct SpoolerSymbol {
+    const char* name;
+    void** slot;
+};
+const SpoolerSymbol SPOOLER_SYMBOLS[] = {
+    {"cupsCancelJob2", reinterpret_cast<void**>(&cups.cupsCancelJob2)},
+    {"cupsCreateJob", reinterpret_cast<void**>(&cups.cupsCreateJob)},
+    {"cupsEncryption", reinterpret_cast<void**>(&cups.cupsEncryption)},
+    {"cupsFinishDocument", reinterpret_cast<void**>(&cups.cupsFinishDocument)},
+    {"cupsFreeDests", reinterpret_cast<void**>(&cups.cupsFreeDests)},
+    {"cupsGetDest", reinterpret_cast<void**>(&cups.cupsGetDest)},
+    {"cupsGetDests2", reinterpret_cast<void**>(&cups.cupsGetDests2)},
+    {"cupsLastErrorString", reinterpret_cast<void**>(&cups.cupsLastErrorString)},
+    {"cupsSendRequest", reinterpret_cast<void**>(&cups.cupsSendRequest)},
+    {"cupsServer", reinterpret_cast<void**>(&cups.cupsServer)},
+    {"cupsUser", reinterpret_cast<void**>(&cups.cupsUser)},
+    {"cupsWriteRequestData", reinterpret_cast<void**>(&cups.cupsWriteRequestData)},
+    {"httpAssembleURIf", reinterpret_cast<void**>(&cups.httpAssembleURIf)},
+    {"httpClose", reinterpret_cast<void**>(&cups.httpClose)},
+    {"httpConnect2", reinterpret_cast<void**>(&cups.httpConnect2)},
+    {"httpSetTimeout", reinterpret_cast<void**>(&cups.httpSetTimeout)},
+    {"ippAddBoolean", reinterpret_cast<void**>(&cups.ippAddBoolean)},
+    {"ippAddInteger", reinterpret_cast<void**>(&cups.ippAddInteger)},
+    {"ippAddString", reinterpret_cast<void**>(&cups.ippAddString)},
+    {"ippDelete", reinterpret_cast<void**>(&cups.ippDelete)},
+    {"ippLength", reinterpret_cast<void**>(&cups.ippLength)},
+    {"ippNewRequest", reinterpret_cast<void**>(&cups.ippNewRequest)},
+    {"ippPort", reinterpret_cast<void**>(&cups.ippPort)},
+};
+
+// 1 once libcups and every function above were found; a host without it has
+// no spooler, as a host without a server has none.
+int spoolerLibraryLoaded() {
+    static int state = 0;   // 0 not tried, 1 loaded, -1 not there
+    if (state != 0) return state == 1;
+    void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    state = library != nullptr ? 1 : -1;
+    for (const SpoolerSymbol& s : SPOOLER_SYMBOLS)
+        if (state == 1 && (*s.slot = dlsym(library, s.name)) == nullptr) state = -1;
+    return state == 1;
+}
 
 // What the spooler's connection calls while it waits on the server.
 struct SpoolerWait {
@@ -53,7 +126,7 @@ int failed(PrinterOutput* out, const char* reason) {
 
 int spoolerFailed(PrinterOutput* out) {
     if (spoolerWait.gaveUp) return PRINTER_GIVEN_UP;
-    return failed(out, cupsLastErrorString());
+    return failed(out, cups.cupsLastErrorString());
 }
 
 // A device's bytes go out in pieces without blocking: a pipe's reader gone
@@ -83,10 +156,10 @@ int openNewFile(PrinterOutput* out) {
 // The default destination's name; 0 when the server names none.
 int defaultDestination(http_t* http, char* name) {
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(http, &dests);
-    const cups_dest_t* chosen = cupsGetDest(nullptr, nullptr, count, dests);
+    const int count = cups.cupsGetDests2(http, &dests);
+    const cups_dest_t* chosen = cups.cupsGetDest(nullptr, nullptr, count, dests);
     if (chosen != nullptr) std::snprintf(name, PRINTER_NAME_BYTES, "%s", chosen->name);
-    cupsFreeDests(count, dests);
+    cups.cupsFreeDests(count, dests);
     return chosen != nullptr;
 }
 
@@ -95,37 +168,38 @@ int defaultDestination(http_t* http, char* name) {
 // not whole, which it never prints.
 int startDocument(PrinterOutput* out, http_t* http, int64_t length) {
     char uri[HTTP_MAX_URI], resource[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s", out->name);
+    cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups.ippPort(), "/printers/%s", out->name);
     std::snprintf(resource, sizeof resource, "/printers/%s", out->name);
-    ipp_t* request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", out->job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, "image");
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_RAW);
-    ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    ipp_t* request = cups.ippNewRequest(IPP_OP_SEND_DOCUMENT);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", out->job);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, "image");
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_RAW);
+    cups.ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
     // The body's length: the request's attributes, then the document.
-    const size_t body = ippLength(request) + static_cast<size_t>(length);
-    const http_status_t status = cupsSendRequest(http, request, resource, body);
-    ippDelete(request);
+    const size_t body = cups.ippLength(request) + static_cast<size_t>(length);
+    const http_status_t status = cups.cupsSendRequest(http, request, resource, body);
+    cups.ippDelete(request);
     return status == HTTP_STATUS_CONTINUE ? PRINTER_OK : spoolerFailed(out);
 }
 
 // One raw job on the default destination, its document open for the bytes;
 // with no server or no default destination, a new file instead.
 int openSpooler(PrinterOutput* out, int64_t length) {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, CONNECT_MS, nullptr);
+    if (!spoolerLibraryLoaded()) return openNewFile(out);
+    http_t* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1, CONNECT_MS, nullptr);
     if (http == nullptr) return openNewFile(out);
-    httpSetTimeout(http, SPOOLER_POLL_SECONDS, keepWaiting, &spoolerWait);
+    cups.httpSetTimeout(http, SPOOLER_POLL_SECONDS, keepWaiting, &spoolerWait);
     out->kind = PRINTER_SPOOLER;
     out->connection = http;
     if (!defaultDestination(http, out->name)) {
         if (spoolerWait.gaveUp) return PRINTER_GIVEN_UP;
-        httpClose(http);
+        cups.httpClose(http);
         out->connection = nullptr;
         return openNewFile(out);
     }
-    out->job = cupsCreateJob(http, out->name, "VELK image", 0, nullptr);
+    out->job = cups.cupsCreateJob(http, out->name, "VELK image", 0, nullptr);
     if (out->job == 0) return spoolerFailed(out);
     return startDocument(out, http, length);
 }
@@ -149,18 +223,18 @@ int writeDevice(PrinterOutput* out, const uint8_t* bytes, int32_t count, Printer
 // may stand in the middle of the document; a server that does not answer
 // soon is left to drop the job itself.
 void cancelJob(const PrinterOutput* out) {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, CONNECT_MS, nullptr);
+    http_t* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1, CONNECT_MS, nullptr);
     if (http == nullptr) return;
-    httpSetTimeout(http, CANCEL_SECONDS, stopWaiting, nullptr);
-    cupsCancelJob2(http, out->name, out->job, 0);
-    httpClose(http);
+    cups.httpSetTimeout(http, CANCEL_SECONDS, stopWaiting, nullptr);
+    cups.cupsCancelJob2(http, out->name, out->job, 0);
+    cups.httpClose(http);
 }
 
 int closeSpooler(PrinterOutput* out, int complete) {
     auto* http = static_cast<http_t*>(out->connection);
     int status = PRINTER_OK;
-    if (complete && cupsFinishDocument(http, out->name) > IPP_STATUS_OK_CONFLICTING) status = spoolerFailed(out);
-    httpClose(http);
+    if (complete && cups.cupsFinishDocument(http, out->name) > IPP_STATUS_OK_CONFLICTING) status = spoolerFailed(out);
+    cups.httpClose(http);
     out->connection = nullptr;
     if ((!complete || status != PRINTER_OK) && out->job != 0) cancelJob(out);
     return status;
@@ -182,7 +256,7 @@ int platformPrinterWrite(PrinterOutput* out, const uint8_t* bytes, int32_t count
     spoolerWait.wait = wait;
     if (out->kind != PRINTER_SPOOLER) return writeDevice(out, bytes, count, wait);
     // A write the user gave up on may still be reported as taken.
-    if (cupsWriteRequestData(static_cast<http_t*>(out->connection), reinterpret_cast<const char*>(bytes),
+    if (cups.cupsWriteRequestData(static_cast<http_t*>(out->connection), reinterpret_cast<const char*>(bytes),
                              static_cast<size_t>(count)) != HTTP_STATUS_CONTINUE || spoolerWait.gaveUp)
         return spoolerFailed(out);
     return PRINTER_OK;

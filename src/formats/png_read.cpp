@@ -205,8 +205,8 @@ CodecStatus readPalette(PngSource* s, const ChunkHead* h, const PngLayout* l, Ch
 }
 
 // How far a zlib stream inflates, given up once past most; 0 for a stream
-// that is damaged or cut short, whose chunk is passed over as text no one
-// can have.
+// that is damaged or cut short, whose chunk is passed over as holding
+// nothing.
 uint64_t inflatedSize(const uint8_t* in, size_t bytes, uint64_t most) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return most + 1;
@@ -243,7 +243,7 @@ size_t compressedStart(const ChunkHead* h, const uint8_t* d) {
 // Text, profiles and Exif data are held to the limits: each chunk, and all
 // of them together with compressed text as it inflates.
 CodecStatus readHeldChunk(PngSource* s, const ChunkHead* h, ChunksSeen* seen) {
-    if (h->length > CHUNK_LIMIT || seen->cached + h->length > CACHE_LIMIT) return CODEC_DAMAGED_PNG;
+    if (h->length > CHUNK_LIMIT) return CODEC_DAMAGED_PNG;
     uint8_t* data = static_cast<uint8_t*>(std::malloc(h->length > 0 ? h->length : 1));
     if (data == nullptr) return CODEC_NO_MEMORY;
     CodecStatus status = readChunkData(s, h, data);

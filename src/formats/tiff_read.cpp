@@ -15,6 +15,7 @@
 #include "formats/progress.h"
 #include "formats/tiff.h"
 #include "formats/tiff_records.h"
+#include "formats/zlib_data.h"
 #include "store/store.h"
 
 namespace {

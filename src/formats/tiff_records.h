@@ -89,9 +89,4 @@ constexpr uint32_t PREDICTOR_HORIZONTAL = 2;
 
 int decodePackBits(const uint8_t* in, size_t inBytes, uint8_t* out, size_t outBytes, size_t* produced);
 int decodeLzw(const uint8_t* in, size_t inBytes, uint8_t* out, size_t outBytes, size_t* produced);
-// The inflater is made on the first strip and kept for the next ones;
-// endDeflate frees it.
-struct DeflateStream;
-int decodeDeflate(DeflateStream** stream, const uint8_t* in, size_t inBytes, uint8_t* out, size_t outBytes,
-                  size_t* produced);
-void endDeflate(DeflateStream* stream);
+// Deflate: decodeDeflate (formats/zlib_data.h), one inflater for all the strips.

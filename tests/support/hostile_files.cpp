@@ -197,6 +197,8 @@ std::vector<HostileFile> hostilePngFiles() {
     shortRows.resize(21 * 7);
     Bytes badAdler = zlibStream(greyRows(20, 10));
     badAdler.back() ^= 1;
+    // Rows past the image's last, which decoders commonly pass over.
+    Bytes moreRows = greyRows(20, 12);
     // Text that inflates to 80 MiB from a chunk of 80 KB: past what the
     // reader lets ancillary chunks hold, so refused (Pillow refuses it too).
     Bytes ztxt = Bytes{'k', 0, 0}, inflated = zlibStream(Bytes(size_t{80} << 20, 'z'));
@@ -206,6 +208,8 @@ std::vector<HostileFile> hostilePngFiles() {
         {"bad IHDR CRC", flipped(good, 8 + 8 + 13), CODEC_DAMAGED_PNG},
         {"bad IDAT CRC", flipped(good, end - 1), CODEC_DAMAGED_PNG},
         {"bad ancillary CRC", flipped(good, idat - 1), CODEC_DAMAGED_PNG},
+        {"bad IEND CRC", flipped(good, good.size() - 1), CODEC_DAMAGED_PNG},
+        {"image data past the last row", buildPng(20, 10, 8, 0, moreRows), CODEC_OK},
         {"zlib checksum wrong", pngOfStream(20, 10, 8, 0, badAdler, {}), CODEC_DAMAGED_PNG},
         {"cut in the header", cut(good, 20), CODEC_DAMAGED_PNG},
         {"cut in IDAT", cut(good, idat + 20), CODEC_DAMAGED_PNG},

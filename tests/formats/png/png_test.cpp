@@ -2,6 +2,9 @@
 // type, depth and interlacing we read with the pixels Pillow decodes; what
 // we write both read as it stands; damaged and hostile files give their
 // message and leave nothing behind.
+#include <png.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -88,6 +91,57 @@ Bytes coloursOf(const Bytes& samples, const uint8_t* table) {
     return rgb;
 }
 
+// A file through libpng's own writer with every row in one filter, from
+// pixels (samples together, 16-bit ones high byte first). 0 when written.
+int writeWithLibpng(const std::string& path, int32_t bands, int depth, int filter, int interlace,
+                    const Bytes& pixels) {
+    static constexpr int COLOUR_TYPES[5] = {0, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                                            PNG_COLOR_TYPE_RGB_ALPHA};
+    static constexpr int FILTERS[5] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
+                                       PNG_FILTER_PAETH};
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return 1;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return 1;
+    }
+    png_init_io(png, f);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, FILTERS[filter]);
+    png_set_IHDR(png, info, W, H, depth, COLOUR_TYPES[bands], interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    size_t rowBytes = size_t{W} * bands * depth / 8;
+    std::vector<png_bytep> rows(H);
+    for (int32_t y = 0; y < H; y++) rows[y] = const_cast<png_bytep>(pixels.data() + y * rowBytes);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0 ? 0 : 1;
+}
+
+// Every other band of four rows in steps of 32, where Paeth's neighbours
+// often lie equally near and its order of ties decides.
+Bytes tiedPlanes(Bytes planes) {
+    for (size_t i = 0; i < planes.size(); i++)
+        if (i / W % H / 4 % 2 == 0) planes[i] &= 0xe0;
+    return planes;
+}
+
+// Bands (one after another) as pixels of depth 8 or 16; a 16-bit sample
+// takes the band's byte high and noise low, which the reader must drop.
+Bytes pixelsOf(const Bytes& planes, int32_t bands, int depth) {
+    Bytes low = noise(int64_t{W} * H * bands, 29), out;
+    for (int32_t i = 0; i < W * H; i++)
+        for (int32_t b = 0; b < bands; b++) {
+            out.push_back(planes[b * W * H + i]);
+            if (depth == 16) out.push_back(low[i * bands + b]);
+        }
+    return out;
+}
+
 }  // namespace
 
 TEST_F(PngTest, WeReadWhatPillowAndImageMagickWriteAsPillowDecodesIt) {
@@ -110,6 +164,31 @@ TEST_F(PngTest, WeReadWhatPillowAndImageMagickWriteAsPillowDecodesIt) {
         }
         closeWindowSlot(static_cast<int32_t>(w - windowRecord));
     }
+}
+
+// Each of the five filters alone over every whole-pixel size (1 to 8
+// bytes), plain and interlaced, where each pass's short rows start afresh.
+TEST_F(PngTest, EveryFilterAtEveryPixelSizeReadsAsLibpngWroteIt) {
+    struct Kind {
+        int32_t bands;
+        int depth;
+    };
+    const Kind kinds[] = {{1, 8}, {1, 16}, {2, 8}, {3, 8}, {4, 8}, {3, 16}, {2, 16}, {4, 16}};
+    const char* filters[] = {"None", "Sub", "Up", "Average", "Paeth"};
+    for (const Kind& k : kinds)
+        for (int filter = 0; filter < 5; filter++)
+            for (int interlace = 0; interlace < 2; interlace++) {
+                SCOPED_TRACE(std::to_string(k.bands) + " bands of " + std::to_string(k.depth) + " bits, " +
+                             filters[filter] + (interlace ? ", interlaced" : ""));
+                Bytes planes = tiedPlanes(photoLike(W, H, k.bands, 31 + filter));
+                std::string out = path("filtered.png");
+                ASSERT_EQ(writeWithLibpng(out, k.bands, k.depth, filter, interlace, pixelsOf(planes, k.bands, k.depth)),
+                          0);
+                ImageWindow* w = freshWindow();
+                ASSERT_TRUE(loadsAs(out, w, LOAD_PNG, W, H, k.bands));
+                EXPECT_TRUE(samplesOf(w) == planes);
+                closeWindowSlot(static_cast<int32_t>(w - windowRecord));
+            }
 }
 
 TEST_F(PngTest, PillowAndImageMagickReadWhatWeWriteAsItStands) {

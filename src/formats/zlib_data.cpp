@@ -1,15 +1,13 @@
-// Deflate (TIFF compression 8 and the older 32946): a zlib stream per strip,
-// through one decompressor kept for all the strips of a read. A whole strip
-// goes through libdeflate, which is faster on long runs; a strip it refuses
-// (damaged, short, or longer than the strip) goes through zlib, which keeps
-// whatever decoded before the fault.
+// Deflate for TIFF (compression 8 and the older 32946, a stream per strip,
+// one decompressor kept for all the strips of a read) and for PNG's image
+// data.
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <climits>
 #include <cstdlib>
 
-#include "formats/tiff_records.h"
+#include "formats/zlib_data.h"
 
 struct DeflateStream {
     z_stream z;
@@ -38,9 +36,9 @@ int decodeDeflate(DeflateStream** stream, const uint8_t* in, size_t inBytes, uin
     if (libdeflate_zlib_decompress(s->whole, in, inBytes, out, outBytes, produced) == LIBDEFLATE_SUCCESS)
         return 0;
     *produced = 0;
-    // One call for the whole strip: a strip's bytes (a 32-bit count) and its
-    // pixels (below the store's 2 GB) fit zlib's counts, and Z_FINISH spares
-    // it keeping a copy of the output in its window.
+    // One call for the whole buffer: a TIFF strip's bytes (a 32-bit count)
+    // and its pixels (below the store's 2 GB) fit zlib's counts, and Z_FINISH
+    // spares it keeping a copy of the output in its window.
     z_stream& z = s->z;
     z.next_in = const_cast<Bytef*>(in);
     z.avail_in = static_cast<uInt>(inBytes < UINT_MAX ? inBytes : UINT_MAX);
@@ -48,7 +46,7 @@ int decodeDeflate(DeflateStream** stream, const uint8_t* in, size_t inBytes, uin
     z.avail_out = static_cast<uInt>(outBytes < UINT_MAX ? outBytes : UINT_MAX);
     int status = inflate(&z, Z_FINISH);
     *produced = static_cast<size_t>(z.next_out - out);
-    // Z_BUF_ERROR is data that stopped short (or more of it than the strip
+    // Z_BUF_ERROR is data that stopped short (or more of it than the buffer
     // holds): what came out stands.
     return status == Z_DATA_ERROR || status == Z_NEED_DICT || status == Z_MEM_ERROR ? 1 : 0;
 }

@@ -1,0 +1,11 @@
+// The PNG specification's five row filters undone (filter method 0: None,
+// Sub, Up, Average, Paeth), a row at a time in place.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// row holds bytes filtered bytes (the filter type byte not included);
+// previous is the row above as already unfiltered, or zeros for a pass's
+// first row; pixelBytes is the bytes of one whole pixel, 1 when a pixel is
+// smaller than a byte (1 to 8). 0, or 1 for a filter type above 4.
+int unfilterPngRow(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t bytes, int32_t pixelBytes);

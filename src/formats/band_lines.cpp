@@ -25,17 +25,25 @@ struct RgbShuffles {
 };
 constexpr RgbShuffles RGB_SHUFFLES;
 
-// Sixteen pixels a step by byte shuffles, the rest as any other line.
+// Sixteen pixels a step by byte shuffles, the rest as any other line. The
+// loops are unrolled by pragma: -O2 keeps them rolled and spills the pixels
+// to the stack on every step, at more than twice the time; unrolled, the
+// nine shuffles stay in registers for the whole line.
 __attribute__((target("ssse3"))) void spreadRgbShuffled(const uint8_t* p, uint8_t* line, int64_t plane, size_t width) {
+    __m128i shuffles[3][3];
+#pragma GCC unroll 9
+    for (int i = 0; i < 9; i++)
+        shuffles[i / 3][i % 3] = _mm_load_si128(reinterpret_cast<const __m128i*>(RGB_SHUFFLES.of[i / 3][i % 3]));
     size_t x = 0;
     for (; x + 16 <= width; x += 16, p += 48) {
         __m128i v[3];
+#pragma GCC unroll 3
         for (int k = 0; k < 3; k++) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+#pragma GCC unroll 3
         for (int band = 0; band < 3; band++) {
-            __m128i out = _mm_setzero_si128();
-            for (int k = 0; k < 3; k++)
-                out = _mm_or_si128(out, _mm_shuffle_epi8(v[k], _mm_load_si128(reinterpret_cast<const __m128i*>(
-                                                                   RGB_SHUFFLES.of[band][k]))));
+            const __m128i* s = shuffles[band];
+            __m128i out = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v[0], s[0]), _mm_shuffle_epi8(v[1], s[1])),
+                                       _mm_shuffle_epi8(v[2], s[2]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(line + band * plane + x), out);
         }
     }

@@ -1,8 +1,11 @@
 // JPEG on 2048 x 2048 images against TurboJPEG itself in the same run, on
 // the same files (baseline grey and colour, progressive colour, quality 90):
 // our read, file to bands, against tjDecompress2 of the same file read into
-// memory. The goal is level: our time over TurboJPEG's at most 1.05. Our
-// write against tjCompress2 is shown beside it.
+// memory. Both sides read the file inside the timed loop and decode into
+// memory set aside once outside it: TurboJPEG's buffer, and the store's
+// block, which comes back at the same place each time. The goal is level:
+// our time over TurboJPEG's at most 1.05. Our write against tjCompress2 is
+// shown beside it.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 #include <unistd.h>

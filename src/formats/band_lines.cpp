@@ -25,24 +25,61 @@ struct RgbShuffles {
 };
 constexpr RgbShuffles RGB_SHUFFLES;
 
-// Sixteen pixels a step by byte shuffles, the rest as any other line.
+// Sixteen pixels a step by byte shuffles, the rest as any other line. The
+// loops are unrolled by pragma: -O2 keeps them rolled and spills the pixels
+// to the stack on every step, at more than twice the time; unrolled, the
+// nine shuffles stay in registers for the whole line.
 __attribute__((target("ssse3"))) void spreadRgbShuffled(const uint8_t* p, uint8_t* line, int64_t plane, size_t width) {
+    __m128i shuffles[3][3];
+#pragma GCC unroll 9
+    for (int i = 0; i < 9; i++)
+        shuffles[i / 3][i % 3] = _mm_load_si128(reinterpret_cast<const __m128i*>(RGB_SHUFFLES.of[i / 3][i % 3]));
     size_t x = 0;
     for (; x + 16 <= width; x += 16, p += 48) {
         __m128i v[3];
+#pragma GCC unroll 3
         for (int k = 0; k < 3; k++) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+#pragma GCC unroll 3
         for (int band = 0; band < 3; band++) {
-            __m128i out = _mm_setzero_si128();
-            for (int k = 0; k < 3; k++)
-                out = _mm_or_si128(out, _mm_shuffle_epi8(v[k], _mm_load_si128(reinterpret_cast<const __m128i*>(
-                                                                   RGB_SHUFFLES.of[band][k]))));
+            const __m128i* s = shuffles[band];
+            __m128i out = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v[0], s[0]), _mm_shuffle_epi8(v[1], s[1])),
+                                       _mm_shuffle_epi8(v[2], s[2]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(line + band * plane + x), out);
         }
     }
     spreadRgbLine<false>(p, line + x, line + plane + x, line + 2 * plane + x, width - x);
 }
 
+// Thirty-two pixels a step, sixteen in each half of the vectors (AVX2
+// shuffles keep to their half), the rest sixteen at a time as above.
+__attribute__((target("avx2"))) void spreadRgbShuffledWide(const uint8_t* p, uint8_t* line, int64_t plane,
+                                                           size_t width) {
+    __m256i shuffles[3][3];
+#pragma GCC unroll 9
+    for (int i = 0; i < 9; i++)
+        shuffles[i / 3][i % 3] = _mm256_broadcastsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(RGB_SHUFFLES.of[i / 3][i % 3])));
+    size_t x = 0;
+    for (; x + 32 <= width; x += 32, p += 96) {
+        __m256i v[3];
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; k++)
+            v[k] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 48 + 16 * k),
+                                       reinterpret_cast<const __m128i*>(p + 16 * k));
+#pragma GCC unroll 3
+        for (int band = 0; band < 3; band++) {
+            const __m256i* s = shuffles[band];
+            __m256i out = _mm256_or_si256(
+                _mm256_or_si256(_mm256_shuffle_epi8(v[0], s[0]), _mm256_shuffle_epi8(v[1], s[1])),
+                _mm256_shuffle_epi8(v[2], s[2]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + band * plane + x), out);
+        }
+    }
+    spreadRgbShuffled(p, line + x, plane, width - x);
+}
+
 const bool HAS_SHUFFLES = __builtin_cpu_supports("ssse3");
+const bool HAS_WIDE_SHUFFLES = __builtin_cpu_supports("avx2");
 #endif
 
 template <int BANDS, int BYTES>
@@ -53,6 +90,7 @@ void spread(const uint8_t* pixels, int32_t count, uint8_t* line, int64_t plane) 
     }
     if (BANDS == 3 && BYTES == 1) {
 #ifdef BAND_LINES_SHUFFLE
+        if (HAS_WIDE_SHUFFLES) return spreadRgbShuffledWide(pixels, line, plane, static_cast<size_t>(count));
         if (HAS_SHUFFLES) return spreadRgbShuffled(pixels, line, plane, static_cast<size_t>(count));
 #endif
         spreadRgbLine<false>(pixels, line, line + plane, line + 2 * plane, static_cast<size_t>(count));

@@ -141,3 +141,36 @@ TEST_F(JpegTest, FourColourDamagedAndHostileFilesGiveTheirMessageAndLeaveNoBlock
     }
     EXPECT_STREQ(codecMessage(CODEC_CMYK_JPEG), "ERROR... CMYK JPEG files are not supported.");
 }
+
+// Files several times the reader's buffer of the file (Pillow's baseline,
+// ImageMagick's progressive): coded data and the segments it skips run
+// across its refills; cut short after a few refills, damage and no block.
+TEST_F(JpegTest, FilesLargerThanTheReadBufferDecodeAsPillowDoesOrGiveDamage) {
+    constexpr int32_t BIG_W = 640, BIG_H = 480;
+    writeFile(path("noise"), noise(int64_t{BIG_W} * BIG_H * 3, 5));
+    Bytes segment = {0xff, 0xe9, 0xff, 0xff};   // an application segment of the longest length
+    segment.resize(2 + 0xffff, 0x5a);
+    for (const char* command : {"{pil} RGB noise big.jpg quality=100 subsampling=0",
+                                "{pil} RGB noise big.ppm && convert big.ppm -quality 100 -interlace JPEG big.jpg"}) {
+        SCOPED_TRACE(command);
+        ASSERT_EQ(runPeerCommand(dir, command, BIG_W, BIG_H), 0);
+        Bytes coded = readFile(path("big.jpg"));
+        Bytes file(coded.begin(), coded.begin() + 2);
+        for (int k = 0; k < 4; k++) file = file + segment;
+        file.insert(file.end(), coded.begin() + 2, coded.end());
+        writeFile(path("big.jpg"), file);
+        ImageWindow* w = freshWindow();
+        ASSERT_TRUE(loadsAs(path("big.jpg"), w, LOAD_JPEG, BIG_W, BIG_H, 3));
+        Bytes table;
+        EXPECT_TRUE(samplesOf(w) == pillowBands(path("big.jpg"), &table));
+        closeWindowSlot(static_cast<int32_t>(w - windowRecord));
+
+        writeFile(path("cut.jpg"), Bytes(file.begin(), file.begin() + file.size() * 3 / 4));
+        int32_t next = storeNext;
+        w = freshWindow();
+        EXPECT_EQ(loadImage(path("cut.jpg").c_str(), w, LOAD_JPEG, 0), CODEC_DAMAGED_JPEG);
+        EXPECT_EQ(w->pixelStart, 0);
+        EXPECT_EQ(storeNext, next);
+        closeWindowSlot(static_cast<int32_t>(w - windowRecord));
+    }
+}

@@ -150,6 +150,10 @@ TEST_F(GifTest, CodesAreThoseOfThePlainGreedyMatch) {
          image(4000, 12, [](int32_t x, int32_t y) { return uint8_t((x * x / 50 + y) % 3 == 0 ? 9 : (x + y) % 250); })},
         {"runs between noise", 1500, 40,
          image(1500, 40, [&](int32_t x, int32_t y) { return (x / 40) % 2 ? uint8_t{200} : detail[y * 1500 + x]; })},
+        // Lines of detail take the pixel path first; the run path's tables
+        // are first needed halfway down.
+        {"runs only below detail", 1500, 40,
+         image(1500, 40, [&](int32_t x, int32_t y) { return y < 20 ? detail[y * 1500 + x] : uint8_t(x / 60 * 9); })},
         {"two values", 700, 70, noise(700 * 70, 5, 2)},
         // Runs of 120 of each value in turn fill the table within runs.
         {"runs fill the table", 3000, 40,

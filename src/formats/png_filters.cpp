@@ -8,15 +8,6 @@
 
 namespace {
 
-// The predictor exactly as the PNG specification gives it: the neighbour
-// nearest to a + b - c, ties to a, then b.
-inline uint8_t paeth(int a, int b, int c) {
-    int pa = b - c < 0 ? c - b : b - c;
-    int pb = a - c < 0 ? c - a : a - c;
-    int pc = a + b - 2 * c < 0 ? 2 * c - a - b : a + b - 2 * c;
-    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
-
 void unfilterUp(uint8_t* row, const uint8_t* previous, size_t bytes) {
     for (size_t i = 0; i < bytes; i++) row[i] = static_cast<uint8_t>(row[i] + previous[i]);
 }
@@ -35,8 +26,10 @@ void unfilterBytes(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t
     else if (filter == 3)
         for (size_t i = STEP; i < bytes; i++) row[i] = static_cast<uint8_t>(row[i] + ((row[i - STEP] + previous[i]) >> 1));
     else
-        for (size_t i = STEP; i < bytes; i++)
-            row[i] = static_cast<uint8_t>(row[i] + paeth(row[i - STEP], previous[i], previous[i - STEP]));
+        for (size_t i = STEP; i < bytes; i++) {
+            int predicted = paethPredictor(row[i - STEP], previous[i], previous[i - STEP]);
+            row[i] = static_cast<uint8_t>(row[i] + predicted);
+        }
 }
 
 #if defined(__SSE2__)

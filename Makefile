@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install what is missing on a Debian 12 machine, then build.
 
-PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev libspng-dev libturbojpeg0-dev libjpeg62-turbo-dev \
+PACKAGES := g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev libturbojpeg0-dev libjpeg62-turbo-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             imagemagick libtiff-tools giflib-tools python3-pil libgif-dev libtiff-dev libopencv-dev \
             libcups2-dev cups-daemon \

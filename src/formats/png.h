@@ -8,7 +8,8 @@
 
 // One band with the grey table as grey, one band with any other table as a
 // palette of 256 entries, two bands as grey with alpha, three as RGB, four as
-// RGB with alpha; the library's default compression and filters.
+// RGB with alpha; each row with the filter whose bytes sum least (a palette's
+// unfiltered), compressed to no more than zlib's default level makes.
 // CODEC_PNG_BANDS for any other band count (nothing written),
 // CODEC_NO_MEMORY when the coder cannot be had, CODEC_COULD_NOT_WRITE on a
 // write error. The caller closes.

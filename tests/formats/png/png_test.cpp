@@ -3,9 +3,12 @@
 // we write both read as it stands; damaged and hostile files give their
 // message and leave nothing behind.
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "format_fixture.h"
@@ -142,6 +145,28 @@ Bytes pixelsOf(const Bytes& planes, int32_t bands, int depth) {
     return out;
 }
 
+// Each row's filter type in one of our files, its IDAT chunks joined and
+// inflated; *chunks counts the IDAT chunks. Empty when the data is not
+// rowBytes + 1 bytes a line.
+Bytes rowFilters(const Bytes& file, size_t rowBytes, int32_t lines, int* chunks) {
+    Bytes data, rows((rowBytes + 1) * lines);
+    *chunks = 0;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        size_t length = size_t{file[at]} << 24 | size_t{file[at + 1]} << 16 | size_t{file[at + 2]} << 8 | file[at + 3];
+        if (at + 12 + length > file.size()) return {};
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
+            data.insert(data.end(), file.begin() + at + 8, file.begin() + at + 8 + length);
+            ++*chunks;
+        }
+        at += 12 + length;
+    }
+    uLongf made = rows.size();
+    if (uncompress(rows.data(), &made, data.data(), data.size()) != Z_OK || made != rows.size()) return {};
+    Bytes filters;
+    for (int32_t y = 0; y < lines; y++) filters.push_back(rows[(rowBytes + 1) * y]);
+    return filters;
+}
+
 }  // namespace
 
 TEST_F(PngTest, WeReadWhatPillowAndImageMagickWriteAsPillowDecodesIt) {
@@ -224,6 +249,50 @@ TEST_F(PngTest, PillowAndImageMagickReadWhatWeWriteAsItStands) {
         if (o.colourKind != COLOURS_OWN) {
             EXPECT_TRUE(samplesOf(back) == samplesOf(w));
         }
+    }
+}
+
+// Rows take the filter whose bytes sum least, so these images' rows use all
+// five, each undone by the peers as we made it; a palette's rows stay
+// unfiltered. A file whose compressed rows pass one IDAT chunk reads whole.
+TEST_F(PngTest, OurRowsTakeEveryFilterAPaletteNoneAndLongDataSeveralChunks) {
+    struct Case {
+        const char* name;
+        int32_t width, lines, bands;
+        Bytes samples;
+        std::set<uint8_t> filters;
+        int moreChunks;
+    };
+    // A photograph's rows never go unfiltered, so a few lines are blank.
+    auto blankLines = [](Bytes planes, int32_t bands) {
+        for (int32_t b = 0; b < bands; b++) std::fill_n(planes.begin() + b * 256 * 256 + 100 * 256, 4 * 256, 0);
+        return planes;
+    };
+    const Case cases[] = {
+        {"grey", 256, 256, 1, blankLines(photoLike(256, 256, 1, 41), 1), {0, 1, 2, 3, 4}, 0},
+        {"RGBA", 256, 256, 4, blankLines(photoLike(256, 256, 4, 43), 4), {0, 1, 2, 3, 4}, 0},
+        {"own table", 256, 256, 1, noise(256 * 256, 45), {0}, 0},
+        {"grey noise past 1 MB", 1200, 1000, 1, noiseBytes(1200 * 1000, 47), {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageWindow* w = makeImage(c.width, c.lines, c.bands, c.samples);
+        w->colourKind = std::strcmp(c.name, "own table") == 0 ? COLOURS_OWN : COLOURS_GREY;
+        if (w->colourKind == COLOURS_GREY) makeGreyRamp(w->colours);
+        std::string out = path("filters.png");
+        ASSERT_EQ(saveImageFile(out.c_str(), w, SAVE_PNG), CODEC_OK);
+        int chunks = 0;
+        Bytes filters = rowFilters(readFile(out), size_t(c.width) * c.bands, c.lines, &chunks);
+        ASSERT_EQ(filters.size(), size_t(c.lines));
+        if (!c.filters.empty()) {
+            std::set<uint8_t> used(filters.begin(), filters.end());
+            EXPECT_TRUE(used == c.filters) << testing::PrintToString(std::vector<int>(used.begin(), used.end()));
+        }
+        EXPECT_EQ(chunks > 1, c.moreChunks == 1);
+        Bytes table;
+        EXPECT_TRUE(pillowBands(out, &table) == samplesOf(w)) << "Pillow";
+        EXPECT_TRUE(magickRgba(out) == expectedRgba(*w)) << "ImageMagick";
+        closeWindowSlot(static_cast<int32_t>(w - windowRecord));
     }
 }
 

@@ -39,7 +39,7 @@ constexpr uint32_t PNG_LIMIT = 0x7fffffff;
 constexpr uint8_t SIGNATURE[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
 
 // Bands by colour type (0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGB
-// and alpha); 0 for the types the specification does not have. Samples a
+// and alpha); 0 for the types the PNG standard does not define. Samples a
 // pixel in the file are the same but for the palette's one index.
 constexpr uint8_t BANDS_OF_TYPE[7] = {1, 0, 3, 1, 2, 0, 4};
 // The depths each type allows, bit d for depth d.

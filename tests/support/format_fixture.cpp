@@ -42,6 +42,28 @@ ImageWindow* FormatTest::freshWindow() {
     return w;
 }
 
+void FormatTest::expectEachReadsAsListed(const std::vector<HostileFile>& files, LoadFormat format,
+                                         const std::string& leaf) {
+    for (const HostileFile& f : files) {
+        SCOPED_TRACE(f.name);
+        std::string file = path(leaf);
+        writeFile(file, f.bytes);
+        int32_t next = storeNext;
+        ImageWindow* w = freshWindow();
+        EXPECT_EQ(loadImage(file.c_str(), w, format, 0), f.status);
+        if (f.status == CODEC_OK) {
+            EXPECT_NE(w->pixelStart, 0);
+        } else {
+            EXPECT_EQ(w->pixelStart, 0);
+            EXPECT_EQ(w->pixelEnd, 0);
+            EXPECT_EQ(storeNext, next);
+            EXPECT_EQ(std::strncmp(codecMessage(f.status), "ERROR... ", 9), 0);
+        }
+        closeWindowSlot(static_cast<int32_t>(w - windowRecord));
+        EXPECT_EQ(storeNext, next);
+    }
+}
+
 ImageWindow* FormatTest::makeImage(int32_t width, int32_t lines, int32_t bands, const Bytes& samples,
                                    const Bytes& colours) {
     ImageWindow* w = freshWindow();

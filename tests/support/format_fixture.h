@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "formats/codec_status.h"
+#include "formats/image_io.h"
+#include "hostile_files.h"
 #include "progress_record.h"
 #include "store/image_record.h"
 #include "store/window_table.h"
@@ -30,6 +32,10 @@ struct FormatTest : testing::Test {
                            const Bytes& colours = {});
     // A fresh slot's record, as Open hands it to a reader.
     ImageWindow* freshWindow();
+    // Each file read as format gives its status; a failure leaves no block
+    // and says an "ERROR... " line, and closing the window gives the store
+    // back as it was.
+    void expectEachReadsAsListed(const std::vector<HostileFile>& files, LoadFormat format, const std::string& leaf);
 };
 
 // The block's bytes; empty when the window has none.

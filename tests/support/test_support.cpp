@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,4 +45,11 @@ std::vector<uint8_t> noiseBytes(size_t n, uint32_t seed) {
     std::vector<uint8_t> out(n);
     for (uint8_t& v : out) v = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
     return out;
+}
+
+void writeVelkFile(const std::string& dir, int32_t width, int32_t lines, const std::vector<uint8_t>& samples) {
+    const std::string layout = std::to_string(width) + "," + std::to_string(lines) + ",1";
+    writeFile(dir + "/in.img", samples);
+    ASSERT_EQ(runCommand(VELK_BATCH_PATH " convert " + dir + "/in.img " + dir + "/in.vlk --raw 0," + layout), 0);
+    std::remove((dir + "/in.img").c_str());
 }

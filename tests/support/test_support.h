@@ -17,3 +17,6 @@ std::vector<uint8_t> noiseBytes(size_t n, uint32_t seed);
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // Runs a shell command; its exit status.
 int runCommand(const std::string& command);
+// A one-band image of the samples written by velk-batch as dir/in.vlk, the
+// file a whole run of the program opens.
+void writeVelkFile(const std::string& dir, int32_t width, int32_t lines, const std::vector<uint8_t>& samples);

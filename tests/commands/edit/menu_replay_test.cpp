@@ -10,9 +10,7 @@
 TEST(EditReplayTest, ACopiedRegionIsPastedWhereTheNextOneIsDragged) {
     const std::string dir = makeTestDirectory("replay");
     const Bytes s = noiseBytes(256 * 200, 12);
-    writeFile(dir + "/in.img", s);
-    ASSERT_EQ(runCommand(VELK_BATCH_PATH " convert " + dir + "/in.img " + dir + "/in.vlk --raw 0,256,200,1"), 0);
-    std::remove((dir + "/in.img").c_str());
+    writeVelkFile(dir, 256, 200, s);
     // Opened centred, the image area's corner at (184, 148): 10 x 5 from
     // sample (10, 10), then a 4 x 20 region at (66, 52).
     const std::string script = "move 70 8\npress\nmove 70 20\nmove 70 25\nrelease\nwait 3\n"   // FILE -> Open

@@ -20,9 +20,7 @@ TEST_F(EnhanceTest, TheMenuRunsTheCommandsOnTheFrontWindow) {
     const std::string dir = makeTestDirectory("menu");
     Bytes s = noise(256, 200, 1, 21);
     for (uint8_t& v : s) v = static_cast<uint8_t>(60 + v % 90);
-    writeFile(dir + "/in.img", s);
-    ASSERT_EQ(runCommand(VELK_BATCH_PATH " convert " + dir + "/in.img " + dir + "/in.vlk --raw 0,256,200,1"), 0);
-    std::remove((dir + "/in.img").c_str());
+    writeVelkFile(dir, 256, 200, s);
 
     // The same steps on a window of this process give what the screen must show.
     const int32_t slot = openWindow(256, 200, 1, s);

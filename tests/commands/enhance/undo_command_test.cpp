@@ -212,9 +212,7 @@ TEST_F(UndoTest, WithTheStoreNearlyFullACommandStillRuns) {
 TEST_F(UndoTest, ReplayScriptsReachThemByKeysAndByTheMenu) {
     const std::string dir = makeTestDirectory("undo");
     const Bytes s = noise(256, 200, 1, 21);
-    writeFile(dir + "/in.img", s);
-    ASSERT_EQ(runCommand(VELK_BATCH_PATH " convert " + dir + "/in.img " + dir + "/in.vlk --raw 0,256,200,1"), 0);
-    std::remove((dir + "/in.img").c_str());
+    writeVelkFile(dir, 256, 200, s);
     const int32_t slot = openWindow(256, 200, 1, s);
     ASSERT_EQ(equalizeImage(&record(slot)), 0);
     const Bytes equalized = samples(slot);

@@ -121,24 +121,7 @@ TEST_F(JpegTest, FourColourDamagedAndHostileFilesGiveTheirMessageAndLeaveNoBlock
     ASSERT_EQ(runCommand("/usr/bin/python3 -c \"from PIL import Image; Image.new('CMYK', (9, 7), (10, 20, 30, 40))"
                          ".save('" + cmyk + "')\""), 0);
     files.push_back({"Pillow's CMYK", readFile(cmyk), CODEC_CMYK_JPEG});
-    for (const HostileFile& f : files) {
-        SCOPED_TRACE(f.name);
-        std::string file = path("hostile.jpg");
-        writeFile(file, f.bytes);
-        int32_t next = storeNext;
-        ImageWindow* w = freshWindow();
-        EXPECT_EQ(loadImage(file.c_str(), w, LOAD_JPEG, 0), f.status);
-        if (f.status == CODEC_OK) {
-            EXPECT_NE(w->pixelStart, 0);
-        } else {
-            EXPECT_EQ(w->pixelStart, 0);
-            EXPECT_EQ(w->pixelEnd, 0);
-            EXPECT_EQ(storeNext, next);
-            EXPECT_EQ(std::strncmp(codecMessage(f.status), "ERROR... ", 9), 0);
-        }
-        closeWindowSlot(static_cast<int32_t>(w - windowRecord));
-        EXPECT_EQ(storeNext, next);
-    }
+    expectEachReadsAsListed(files, LOAD_JPEG, "hostile.jpg");
     EXPECT_STREQ(codecMessage(CODEC_CMYK_JPEG), "ERROR... CMYK JPEG files are not supported.");
 }
 

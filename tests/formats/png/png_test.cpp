@@ -319,22 +319,5 @@ TEST_F(PngTest, BandCountsPngCannotHoldAreRefusedAndNothingIsWritten) {
 }
 
 TEST_F(PngTest, DamagedAndHostileFilesGiveTheirMessageAndLeaveNoBlock) {
-    for (const HostileFile& f : hostilePngFiles()) {
-        SCOPED_TRACE(f.name);
-        std::string file = path("hostile.png");
-        writeFile(file, f.bytes);
-        int32_t next = storeNext;
-        ImageWindow* w = freshWindow();
-        EXPECT_EQ(loadImage(file.c_str(), w, LOAD_PNG, 0), f.status);
-        if (f.status == CODEC_OK) {
-            EXPECT_NE(w->pixelStart, 0);
-        } else {
-            EXPECT_EQ(w->pixelStart, 0);
-            EXPECT_EQ(w->pixelEnd, 0);
-            EXPECT_EQ(storeNext, next);
-            EXPECT_EQ(std::strncmp(codecMessage(f.status), "ERROR... ", 9), 0);
-        }
-        closeWindowSlot(static_cast<int32_t>(w - windowRecord));
-        EXPECT_EQ(storeNext, next);
-    }
+    expectEachReadsAsListed(hostilePngFiles(), LOAD_PNG, "hostile.png");
 }
